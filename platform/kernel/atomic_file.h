@@ -1,0 +1,32 @@
+#pragma once
+// Internal: whole-file reads and atomic replacement, and a cross-process lock per file, for the
+// registry and profile files. A writer takes the lock, reads, changes and replaces the file (a
+// temporary file beside it, fsync, rename), so concurrent writers from several processes lose
+// nothing and a writer killed half-way leaves the previous file intact.
+#include <string>
+
+namespace w32 {
+
+// Holds an exclusive lock (flock) named after `key` (normally a host path) until destroyed. The lock
+// files live in the root's state folder, never next to the user's file.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& key);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool locked() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// False with errno set when the file cannot be read; a missing file gives false and ENOENT.
+bool ReadWholeFile(const std::string& host, std::string* bytes);
+// Replaces `host` with `bytes`; false with errno set on failure, the old file unchanged.
+bool ReplaceFileAtomically(const std::string& host, const std::string& bytes);
+
+// 64-bit FNV-1a of `text` as 16 hexadecimal digits: stable file names for arbitrary keys.
+std::string HashName(const std::string& text);
+
+}  // namespace w32
