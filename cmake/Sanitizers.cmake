@@ -11,3 +11,12 @@ if(_skinui_san)
   add_compile_options(${_skinui_san})
   add_link_options(${_skinui_san})
 endif()
+
+# Fuzz builds instrument every library for coverage; the fuzz targets add the libFuzzer driver.
+if(SKINUI_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SKINUI_FUZZ needs clang: -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
