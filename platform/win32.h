@@ -14,3 +14,5 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/folders.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/registry.h"

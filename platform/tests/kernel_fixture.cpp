@@ -2,6 +2,10 @@
 
 #include <ftw.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -80,4 +84,66 @@ std::string TestProgramFolder()
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   std::string path(buffer, n > 0 ? static_cast<size_t>(n) : 0);
   return path.substr(0, path.find_last_of('/'));
+}
+
+std::string HelperPath()
+{
+  return TestProgramFolder() + "/kernel_helper";
+}
+
+HelperProcess::HelperProcess(const std::vector<std::string>& args)
+{
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0)
+    return;
+  std::vector<std::string> all = {HelperPath()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  out_ = fds[0];
+}
+
+HelperProcess::~HelperProcess()
+{
+  if (pid_ > 0) {
+    Kill();
+    Wait();
+  }
+  if (out_ >= 0)
+    close(out_);
+}
+
+std::string HelperProcess::ReadLine()
+{
+  std::string line;
+  char c;
+  while (read(out_, &c, 1) == 1 && c != '\n')
+    line += c;
+  return line;
+}
+
+int HelperProcess::Wait()
+{
+  if (pid_ <= 0)
+    return -1;
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void HelperProcess::Kill()
+{
+  if (pid_ > 0)
+    kill(pid_, SIGKILL);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class KernelTest : public ::testing::Test {
  protected:
@@ -28,3 +29,26 @@ class KernelTest : public ::testing::Test {
 
 // The folder of the running test program, where the helper programs are built.
 std::string TestProgramFolder();
+
+// The helper program (helpers/kernel_helper.cpp) started directly on the host, independent of the
+// layer's own process functions, for tests that need a second process of the same root.
+class HelperProcess {
+ public:
+  explicit HelperProcess(const std::vector<std::string>& args);
+  ~HelperProcess();
+  HelperProcess(const HelperProcess&) = delete;
+  HelperProcess& operator=(const HelperProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // One line of the helper's standard output, without the newline; empty at the end.
+  std::string ReadLine();
+  // Waits for the helper and returns its exit code (-1 when it was killed).
+  int Wait();
+  void Kill();
+
+ private:
+  int pid_ = -1;
+  int out_ = -1;
+};
+
+std::string HelperPath();
