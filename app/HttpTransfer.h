@@ -1,0 +1,71 @@
+#pragma once
+// The installer's network requests over libcurl's easy interface: two text lookups, the usage-event
+// post and the package download to a file. Each request uses a fresh handle; none is retried.
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/win32.h"
+
+typedef void CURL;
+
+namespace Velmora {
+
+// A text answer larger than this fails like a network error.
+constexpr size_t kMaxTextResponse = 1024 * 1024;
+// The result of a request whose handle could not be made.
+constexpr int kNoTransfer = 99;
+
+// UTF-16 to UTF-8 into a buffer of `capacity` bytes, cut to capacity - 1 bytes when longer; always
+// terminated. Returns dest.
+char* WideToUtf8(char* dest, LPCWSTR source, int capacity);
+// UTF-8 to UTF-16 into a buffer of `capacity` units, cut to capacity - 1 units; a null source gives
+// "". Returns dest.
+wchar_t* Utf8ToWide(wchar_t* dest, const char* source, int capacity);
+
+// Write callback collecting a response body in the std::string the user pointer names; refuses data
+// beyond kMaxTextResponse, which ends the transfer with an error.
+size_t WriteToString(void* data, size_t size, size_t count, void* userp);
+
+// The download phase covers 0 to 90 percent: now / (total / 90.0), truncated. -1 while the total
+// is unknown (not greater than 0).
+int DownloadPercent(double total, double now);
+
+// GET of a text (the address lookup with default protocol "https", the IP lookup with "http").
+// Returns libcurl's result; any completed exchange counts, whatever the HTTP status.
+int RequestText(const char* url, const char* defaultProtocol, std::string& response);
+
+// POST of a JSON body (a usage event); the answer is not read.
+int PostJson(const char* url, const std::string& body);
+
+// The package download. It streams to the file and reports progress; Abort, from any thread, makes
+// the running transfer stop at its next progress callback.
+class CPackageDownload {
+public:
+  using ProgressSink = std::function<void(int percent)>;
+
+  CPackageDownload() = default;
+  ~CPackageDownload();
+  CPackageDownload(const CPackageDownload&) = delete;
+  CPackageDownload& operator=(const CPackageDownload&) = delete;
+
+  // True when the transfer completed with an HTTP status below 400 and the file exists. An error
+  // page is not a package.
+  bool Run(LPCWSTR url, LPCWSTR filePath, const ProgressSink& progress);
+  void Abort();
+  bool IsAborted() const { return m_abort.load(); }
+
+private:
+  static int OnDownloadProgress(void* clientp, double dltotal, double dlnow, double ultotal, double ulnow);
+  void Release();
+
+  std::mutex m_mutex;  // guards the handle and the file against Release from another thread
+  CURL* m_hCurl = nullptr;
+  FILE* m_pFile = nullptr;
+  std::atomic<bool> m_abort{false};
+  ProgressSink m_progress;
+};
+
+}  // namespace Velmora
