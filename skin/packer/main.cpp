@@ -29,9 +29,9 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& content)
 
 bool AddEntry(ZipWriter& zip, const std::string& folder, const std::string& entry)
 {
-    if (!entry.empty() && entry.back() == '/')
-        return zip.AddDirectory(entry);
     const size_t colon = entry.find(':');
+    if (colon == std::string::npos && !entry.empty() && entry.back() == '/')
+        return zip.AddDirectory(entry);
     const std::string kind = entry.substr(0, colon);
     if (colon == std::string::npos || (kind != "store" && kind != "deflate")) {
         std::fprintf(stderr, "skin-pack: entry must be Dir/, store:path or deflate:path: %s\n", entry.c_str());
