@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace {
@@ -251,16 +251,25 @@ struct Description {
     std::string corner;
 };
 
+// The quoted value of key='value' in an image description, empty when the key is absent.
+std::string DescriptionValue(const std::string& text, const std::string& key, size_t from = 0)
+{
+    const size_t start = text.find(key + "='", from);
+    if (start == std::string::npos)
+        return "";
+    const size_t value = start + key.size() + 2;
+    const size_t close = text.find('\'', value);
+    return close == std::string::npos ? "" : text.substr(value, close - value);
+}
+
 Description ParseDescription(const std::string& text)
 {
     Description d;
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex("file='([^']*)'")))
-        d.file = m[1];
-    if (std::regex_search(text, m, std::regex("source='(\\d+),(\\d+),(\\d+),(\\d+)'")))
-        d.source = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
-    if (std::regex_search(text, m, std::regex("corner='([^']*)'")))
-        d.corner = m[1];
+    d.file = DescriptionValue(text, "file");
+    d.corner = DescriptionValue(text, "corner");
+    int l, t, r, b;
+    if (std::sscanf(DescriptionValue(text, "source").c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) == 4)
+        d.source = {l, t, r, b};
     return d;
 }
 
@@ -313,11 +322,10 @@ TEST_F(SkinLayoutTest, ButtonStateImagesCutTheMatchingFrameOfTheirStrip)
 TEST_F(SkinLayoutTest, ReferencedImagesExistAndThreeFilesStayUnreferenced)
 {
     std::set<std::string> referenced;
-    std::regex fileKey("file='([^']*)'");
     for (const char* file : {"MainFrame.xml", "MsgWnd.xml"}) {
         const std::string text = ReadSkinMember(file);
-        for (std::sregex_iterator it(text.begin(), text.end(), fileKey), end; it != end; ++it)
-            referenced.insert((*it)[1]);
+        for (size_t at = text.find("file='"); at != std::string::npos; at = text.find("file='", at + 1))
+            referenced.insert(DescriptionValue(text, "file", at));
     }
     const std::set<std::string> expected = {
         "btn_alter.png",   "btn_close.png",     "btn_dlgclose.png",  "btn_dlgno.png",    "btn_dlgyes.png",
