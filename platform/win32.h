@@ -16,3 +16,5 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/registry.h"
+#include "platform/kernel/thread.h"
+#include "platform/kernel/process.h"
