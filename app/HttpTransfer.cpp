@@ -5,7 +5,20 @@
 
 #include <cstring>
 
+#include "app/UsageReporter.h"
+
 namespace Velmora {
+
+void CCurlGlobal::Init()
+{
+  curl_global_init(CURL_GLOBAL_ALL);
+}
+
+void CCurlGlobal::Cleanup()
+{
+  if (WaitForUsageReports(0))
+    curl_global_cleanup();
+}
 
 char* WideToUtf8(char* dest, LPCWSTR source, int capacity)
 {

@@ -104,6 +104,21 @@ bool IsExecutableFile(const std::string& host)
   return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Windows has no execute permission: any file named as a program may be started. A file that came
+// without execute bits (a download written with "wb") gets them for whoever may read it.
+void MakeRunnable(const std::string& host)
+{
+  struct stat st;
+  if (access(host.c_str(), X_OK) == 0 || stat(host.c_str(), &st) != 0)
+    return;
+  mode_t mode = st.st_mode | S_IXUSR;
+  if (mode & S_IRGRP)
+    mode |= S_IXGRP;
+  if (mode & S_IROTH)
+    mode |= S_IXOTH;
+  chmod(host.c_str(), mode & 07777);
+}
+
 int FdOf(HANDLE handle)
 {
   if (!handle || handle == INVALID_HANDLE_VALUE)
@@ -141,8 +156,10 @@ std::string FindProgram(const std::wstring& name)
     candidates.push_back(name + L".exe");
   for (const std::wstring& candidate : candidates) {
     std::string host;
-    if (ToHostPath(candidate, &host) && IsExecutableFile(host))
+    if (ToHostPath(candidate, &host) && IsExecutableFile(host)) {
+      MakeRunnable(host);
       return host;
+    }
   }
   if (lastSeparator == std::wstring::npos) {
     const char* path = getenv("PATH");
