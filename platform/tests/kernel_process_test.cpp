@@ -181,7 +181,7 @@ TEST_F(Processes, ProgramsAreFoundThroughThePathMappingOrNotAtAll)
       {L"\"C:\\Brixel\\setup.exe\" out ok 0", true, 0},
       {L"C:\\Brixel\\missing.exe", false, ERROR_FILE_NOT_FOUND},
       {L"\"C:\\Brixel\\broken.exe\" /VERYSILENT", false, ERROR_BAD_EXE_FORMAT},
-      {L"C:\\Brixel\\plain.exe", false, ERROR_ACCESS_DENIED},
+      {L"C:\\Brixel\\plain.exe", false, ERROR_BAD_EXE_FORMAT},  // execute bits are given, as on Windows
   };
   for (const Case& c : cases) {
     STARTUPINFOW startup{};
