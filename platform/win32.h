@@ -18,3 +18,5 @@
 #include "platform/kernel/registry.h"
 #include "platform/kernel/thread.h"
 #include "platform/kernel/process.h"
+#include "platform/kernel/resource.h"
+#include "platform/kernel/system_info.h"
