@@ -36,6 +36,10 @@ struct QueueHolder {
   {
     if (!queue)
       return;
+    // Windows die with the thread that owns them.
+    for (HWND hwnd : WindowsOfThread(queue.get()))
+      if (GetAncestor(hwnd, GA_ROOT) == hwnd)
+        DestroyWindow(hwnd);
     std::deque<std::shared_ptr<SentMessage>> pending;
     {
       std::lock_guard<std::mutex> guard(queue->lock);
