@@ -135,9 +135,11 @@ void MouseEvent(const MOUSEINPUT& mi)
   DWORD time = mi.time != 0 ? mi.time : Now();
   RECT screen = Driver().ScreenRect();
   if (mi.dwFlags & MOUSEEVENTF_MOVE) {
+    bool moved;
     {
       UserGuard guard(UserLock());
       POINT& cursor = Input().cursor;
+      POINT before = cursor;
       if (mi.dwFlags & MOUSEEVENTF_ABSOLUTE) {
         cursor.x = screen.left + static_cast<LONG>((static_cast<long long>(mi.dx) * (screen.right - screen.left) + 32768) / 65536);
         cursor.y = screen.top + static_cast<LONG>((static_cast<long long>(mi.dy) * (screen.bottom - screen.top) + 32768) / 65536);
@@ -147,10 +149,14 @@ void MouseEvent(const MOUSEINPUT& mi)
       }
       cursor.x = std::clamp(cursor.x, screen.left, screen.right - 1);
       cursor.y = std::clamp(cursor.y, screen.top, screen.bottom - 1);
+      moved = cursor.x != before.x || cursor.y != before.y;
       NoteMouseMoved(cursor);
     }
-    QueueMouse(WM_MOUSEMOVE, 0, time);
-    CheckLeave();
+    // Like real input, a move that does not change the position produces no WM_MOUSEMOVE.
+    if (moved) {
+      QueueMouse(WM_MOUSEMOVE, 0, time);
+      CheckLeave();
+    }
   }
   struct Button {
     DWORD flag;
