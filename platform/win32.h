@@ -20,3 +20,5 @@
 #include "platform/kernel/process.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/system_info.h"
+#include "platform/kernel/shell.h"
+#include "platform/kernel/messagebox.h"
