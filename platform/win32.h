@@ -22,3 +22,4 @@
 #include "platform/kernel/system_info.h"
 #include "platform/kernel/shell.h"
 #include "platform/kernel/messagebox.h"
+#include "platform/kernel/window_message.h"
