@@ -68,6 +68,7 @@ class Shell : public KernelTest {
 TEST_F(Shell, AddressesAndDocumentsGoToTheOpenerAsOneArgument)
 {
   WriteHostFile(Host("licence.html"), "<html/>");
+  chmod(Host("licence.html").c_str(), 0755);  // executable bits do not make a document a program
   struct Case {
     const wchar_t* verb;
     const wchar_t* file;
