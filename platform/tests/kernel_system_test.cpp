@@ -80,7 +80,7 @@ TEST(Version, TheSystemIsWindows10)
   EXPECT_FALSE(IsWindowsVersionOrGreater(11, 0, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OLD_WIN_VERSION));
 
-  // The check of Part-style callers: version 6.3 or higher with service pack major >= 0.
+  // The check the DPI code makes before using Shcore: 6.3 or higher with service pack major >= 0.
   OSVERSIONINFOEXW info = {};
   info.dwOSVersionInfoSize = sizeof info;
   info.dwMajorVersion = 6;
