@@ -8,6 +8,7 @@
 #include "platform/base/crt.h"
 #include "platform/base/rect.h"
 #include "platform/base/cursor.h"
+// System services: paths, files, registry, processes, shell, resources.
 #include "platform/kernel/errors.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/sync.h"
