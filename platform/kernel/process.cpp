@@ -166,6 +166,26 @@ std::string FindProgram(const std::wstring& name)
   return std::string();
 }
 
+bool MakeRunnable(const std::string& host)
+{
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  char head[4] = {};
+  ssize_t n = read(fd, head, sizeof head);
+  struct stat st;
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  bool program = regular && ((n == 4 && memcmp(head, "\x7F" "ELF", 4) == 0) || (n >= 2 && head[0] == '#' && head[1] == '!'));
+  if (!program)
+    return false;
+  if (access(host.c_str(), X_OK) == 0)
+    return true;
+  mode_t execute = ((st.st_mode & S_IRUSR) ? S_IXUSR : 0) | ((st.st_mode & S_IRGRP) ? S_IXGRP : 0) |
+                   ((st.st_mode & S_IROTH) ? S_IXOTH : 0);
+  return chmod(host.c_str(), st.st_mode | execute) == 0 && access(host.c_str(), X_OK) == 0;
+}
+
 int Spawn(const SpawnRequest& request)
 {
   posix_spawn_file_actions_t actions;
@@ -250,6 +270,10 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
   request.program = FindProgram(programName);
   if (request.program.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  if (!MakeRunnable(request.program)) {
+    SetLastError(access(request.program.c_str(), R_OK) == 0 ? ERROR_BAD_EXE_FORMAT : ERROR_ACCESS_DENIED);
     return FALSE;
   }
   for (const std::wstring& arg : args)

@@ -112,21 +112,6 @@ int StartProgram(const std::string& program, const std::wstring& file, LPCWSTR p
   return 42;
 }
 
-// A program of this host: executable, and an ELF image or a script. A document that merely has the
-// executable bit (downloads and copies from other systems often do) is opened, not run.
-bool IsHostProgram(const std::string& host)
-{
-  if (access(host.c_str(), X_OK) != 0)
-    return false;
-  char head[4] = {};
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  ssize_t n = read(fd, head, sizeof head);
-  close(fd);
-  return (n == 4 && memcmp(head, "\x7F" "ELF", 4) == 0) || (n >= 2 && head[0] == '#' && head[1] == '!');
-}
-
 bool DisplayInUse()
 {
   const char* driver = getenv("W32_DISPLAY");
@@ -212,7 +197,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
     std::string folder = host.substr(0, host.find_last_of('/'));
     return Result(!host.empty() && stat(folder.c_str(), &st) != 0 ? SE_ERR_PNF : SE_ERR_FNF);
   }
-  if (S_ISREG(st.st_mode) && IsHostProgram(host))
+  if (S_ISREG(st.st_mode) && MakeRunnable(host))
     return Result(StartProgram(host, target, parameters, directory));
   return Result(Open(host));
 }

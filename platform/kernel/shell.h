@@ -1,10 +1,10 @@
 #pragma once
 // The shell: opening documents, addresses and programs, and the folder browser.
 //
-// ShellExecuteW with the verbs "open" (or none) and "runas": an existing program is started with
-// the parameters (split by the C run-time rules) in the given working folder; "runas" does not
-// raise rights on this platform. An address (a URL, or "host/path" without a scheme, which gets
-// "http://") and an existing document or folder go to the command in W32_SHELL_OPEN, or to
+// ShellExecuteW with the verbs "open" (or none) and "runas": an existing program (an ELF image or a
+// "#!" script, with executable bits or not) is started with the parameters (split by the C
+// run-time rules) in the given working folder; "runas" does not raise rights on this platform. An address (a URL, or "host/path" without a scheme, which gets
+// "http://") and an existing document or folder (executable bits or not) go to the command in W32_SHELL_OPEN, or to
 // xdg-open, which receives it as one argument. The result is greater than 32 on success, else one
 // of the SE_ERR_ codes.
 //

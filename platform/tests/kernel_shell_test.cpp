@@ -99,7 +99,9 @@ TEST_F(Shell, ProgramsStartWithTheirParametersInTheirFolder)
 {
   ASSERT_TRUE(MakeSureDirectoryPathExists("C:\\Program Files (x86)\\Brixel\\Velmora\\"));
   std::string folder = Host("Program Files (x86)/Brixel/Velmora");
-  ASSERT_EQ(symlink(HelperPath().c_str(), (folder + "/Pexlite.exe").c_str()), 0);
+  // Installed by a setup through plain file writes: no executable bits.
+  WriteHostFile(folder + "/Pexlite.exe", ReadHostFile(HelperPath()));
+  chmod((folder + "/Pexlite.exe").c_str(), 0644);
   // The installer's form: the quoted program with a doubled backslash, elevation, the folder.
   HINSTANCE result = ShellExecuteW(nullptr, L"runas", L"\"C:\\Program Files (x86)\\Brixel\\Velmora\\\\Pexlite.exe\"",
                                    L"record started.txt \"two words\"", L"C:\\Program Files (x86)\\Brixel\\Velmora\\",
