@@ -271,6 +271,11 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR string
   if (!ProfileHostPath(fileName, &host))
     return FALSE;
   FileLock lock(host);
+  if (!lock.locked()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  RemoveStaleTemporaries(host);
   std::string bytes;
   if (!ReadWholeFile(host, &bytes) && errno != ENOENT) {
     SetLastError(ErrorFromErrno(errno, host));
