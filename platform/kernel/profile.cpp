@@ -246,6 +246,8 @@ DWORD CopyList(const std::vector<std::wstring>& items, LPWSTR buffer, DWORD size
     buffer[used++] = L'\0';
   }
   buffer[used] = L'\0';
+  if (used == 0)
+    buffer[1] = L'\0';  // an empty list is still a double terminator
   return used;
 }
 
