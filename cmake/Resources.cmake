@@ -7,8 +7,8 @@
 # The bytes are assembled straight into the program's read-only data (.incbin), so large archives
 # cost no compile time, and the program is relinked whenever one of the files changes.
 function(add_resources target)
-  set(specs ${ARGN})
-  list(LENGTH specs count)
+  set(triples ${ARGN})
+  list(LENGTH triples count)
   math(EXPR leftover "${count} % 3")
   if(count EQUAL 0 OR NOT leftover EQUAL 0)
     message(FATAL_ERROR "add_resources(${target} ...): expected TYPE ID FILE triples")
@@ -20,8 +20,8 @@ function(add_resources target)
   set(registrations "")
   set(files "")
   set(index 0)
-  while(specs)
-    list(POP_FRONT specs type id file)
+  while(triples)
+    list(POP_FRONT triples type id file)
     get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND files "${file}")
 

@@ -8,6 +8,7 @@
 #include "platform/base/crt.h"
 #include "platform/base/rect.h"
 #include "platform/base/cursor.h"
+// System services: paths, files, registry, processes, shell, resources.
 #include "platform/kernel/errors.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/sync.h"
@@ -20,6 +21,9 @@
 #include "platform/kernel/process.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/system_info.h"
+#include "platform/kernel/shell.h"
+#include "platform/kernel/messagebox.h"
+#include "platform/kernel/window_message.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"

@@ -1,6 +1,8 @@
 #include "platform/kernel/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/kernel/path_map.h"
 
@@ -110,6 +113,25 @@ bool ReplaceFileAtomically(const std::string& host, const std::string& bytes)
     close(dir);
   }
   return true;
+}
+
+void RemoveStaleTemporaries(const std::string& host)
+{
+  size_t slash = host.find_last_of('/');
+  std::string folder = slash == 0 ? "/" : host.substr(0, slash);
+  std::string prefix = host.substr(slash + 1) + ".tmp-";
+  DIR* dir = opendir(folder.c_str());
+  if (!dir)
+    return;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    long pid = strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      unlink((folder + "/" + name).c_str());
+  }
+  closedir(dir);
 }
 
 }  // namespace w32

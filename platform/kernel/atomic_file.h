@@ -26,6 +26,10 @@ bool ReadWholeFile(const std::string& host, std::string* bytes);
 // Replaces `host` with `bytes`; false with errno set on failure, the old file unchanged.
 bool ReplaceFileAtomically(const std::string& host, const std::string& bytes);
 
+// Removes temporary files that writers of `host` left behind when they were killed half-way. Call
+// it while holding the file's lock; files of writers that still run are left alone.
+void RemoveStaleTemporaries(const std::string& host);
+
 // 64-bit FNV-1a of `text` as 16 hexadecimal digits: stable file names for arbitrary keys.
 std::string HashName(const std::string& text);
 

@@ -80,9 +80,17 @@ std::string RootFolder()
     root = std::string(home) + "/.local/share/skinui-w32/drive_c";
   }
   if (root[0] != '/') {
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer))
-      root = std::string(buffer) + "/" + root;
+    // A relative root is taken against the working directory in which it was first seen, so that
+    // SetCurrentDirectoryW does not move drive C: afterwards.
+    static std::mutex lock;
+    static std::string lastRelative, lastAbsolute;
+    std::lock_guard<std::mutex> guard(lock);
+    if (root != lastRelative) {
+      char buffer[4096];
+      lastRelative = root;
+      lastAbsolute = getcwd(buffer, sizeof buffer) ? std::string(buffer) + "/" + root : "/" + root;
+    }
+    root = lastAbsolute;
   }
   while (root.size() > 1 && root.back() == '/')
     root.pop_back();

@@ -104,21 +104,6 @@ bool IsExecutableFile(const std::string& host)
   return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Windows has no execute permission: any file named as a program may be started. A file that came
-// without execute bits (a download written with "wb") gets them for whoever may read it.
-void MakeRunnable(const std::string& host)
-{
-  struct stat st;
-  if (access(host.c_str(), X_OK) == 0 || stat(host.c_str(), &st) != 0)
-    return;
-  mode_t mode = st.st_mode | S_IXUSR;
-  if (mode & S_IRGRP)
-    mode |= S_IXGRP;
-  if (mode & S_IROTH)
-    mode |= S_IXOTH;
-  chmod(host.c_str(), mode & 07777);
-}
-
 int FdOf(HANDLE handle)
 {
   if (!handle || handle == INVALID_HANDLE_VALUE)
@@ -156,10 +141,8 @@ std::string FindProgram(const std::wstring& name)
     candidates.push_back(name + L".exe");
   for (const std::wstring& candidate : candidates) {
     std::string host;
-    if (ToHostPath(candidate, &host) && IsExecutableFile(host)) {
-      MakeRunnable(host);
+    if (ToHostPath(candidate, &host) && IsExecutableFile(host))
       return host;
-    }
   }
   if (lastSeparator == std::wstring::npos) {
     const char* path = getenv("PATH");
@@ -181,6 +164,26 @@ std::string FindProgram(const std::wstring& name)
     }
   }
   return std::string();
+}
+
+bool MakeRunnable(const std::string& host)
+{
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  char head[4] = {};
+  ssize_t n = read(fd, head, sizeof head);
+  struct stat st;
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  bool program = regular && ((n == 4 && memcmp(head, "\x7F" "ELF", 4) == 0) || (n >= 2 && head[0] == '#' && head[1] == '!'));
+  if (!program)
+    return false;
+  if (access(host.c_str(), X_OK) == 0)
+    return true;
+  mode_t execute = ((st.st_mode & S_IRUSR) ? S_IXUSR : 0) | ((st.st_mode & S_IRGRP) ? S_IXGRP : 0) |
+                   ((st.st_mode & S_IROTH) ? S_IXOTH : 0);
+  return chmod(host.c_str(), st.st_mode | execute) == 0 && access(host.c_str(), X_OK) == 0;
 }
 
 int Spawn(const SpawnRequest& request)
@@ -267,6 +270,10 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
   request.program = FindProgram(programName);
   if (request.program.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  if (!MakeRunnable(request.program)) {
+    SetLastError(access(request.program.c_str(), R_OK) == 0 ? ERROR_BAD_EXE_FORMAT : ERROR_ACCESS_DENIED);
     return FALSE;
   }
   for (const std::wstring& arg : args)

@@ -1,7 +1,9 @@
 #pragma once
 // Processes and anonymous pipes. A child is started from a Windows command line: the program is
 // resolved through the path mapping (".exe" is tried when the name has no extension; a bare name
-// is also searched in the host's PATH) and the arguments are split by the C run-time's rules.
+// is also searched in the host's PATH) and the arguments are split by the C run-time's rules. As on
+// Windows, a file runs by its content: an ELF image or a "#!" script runs even without executable
+// bits (a downloaded setup), anything else fails with ERROR_BAD_EXE_FORMAT.
 // Every child is reaped by the layer as soon as it ends, whether or not its handle is still open,
 // so no zombie is left behind.
 #include "platform/base/types.h"
@@ -53,7 +55,7 @@ typedef struct _PROCESS_INFORMATION {
 // With STARTF_USESTDHANDLES the three handles become the child's standard streams (a null handle
 // gives an empty input or a discarding output). The environment block (null: the caller's) is
 // UTF-8 text, or wide text with CREATE_UNICODE_ENVIRONMENT. A program that cannot be started
-// fails with ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED or ERROR_BAD_EXE_FORMAT.
+// fails with ERROR_FILE_NOT_FOUND, ERROR_BAD_EXE_FORMAT or ERROR_ACCESS_DENIED.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,

@@ -246,20 +246,38 @@ DWORD CopyList(const std::vector<std::wstring>& items, LPWSTR buffer, DWORD size
     buffer[used++] = L'\0';
   }
   buffer[used] = L'\0';
+  if (used == 0)
+    buffer[1] = L'\0';  // an empty list is still a double terminator
   return used;
 }
 
 }  // namespace
 
+// A line break would let a value start new keys or sections of its own, and a key with '=' or a
+// section with ']' could not be read back as written; such names and values are refused.
+bool SafeToWrite(LPCWSTR appName, LPCWSTR keyName, LPCWSTR string)
+{
+  auto has = [](LPCWSTR text, const wchar_t* characters) {
+    return text && std::wstring(text).find_first_of(characters) != std::wstring::npos;
+  };
+  return appName && !has(appName, L"\r\n]") && !has(keyName, L"\r\n=[") && !has(string, L"\r\n");
+}
+
 BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR string, LPCWSTR fileName)
 {
   std::string host;
-  if (!appName || !ProfileHostPath(fileName, &host)) {
-    if (!appName)
-      SetLastError(ERROR_INVALID_PARAMETER);
+  if (!SafeToWrite(appName, keyName, string)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (!ProfileHostPath(fileName, &host))
+    return FALSE;
   FileLock lock(host);
+  if (!lock.locked()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  RemoveStaleTemporaries(host);
   std::string bytes;
   if (!ReadWholeFile(host, &bytes) && errno != ENOENT) {
     SetLastError(ErrorFromErrno(errno, host));

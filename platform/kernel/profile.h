@@ -5,7 +5,8 @@
 #include "platform/base/types.h"
 
 // Key null deletes the section, value null deletes the key. Fails (ERROR_PATH_NOT_FOUND) when the
-// folder does not exist; the file itself is created.
+// folder does not exist; the file itself is created. Line breaks in any text, '=' in a key and ']'
+// in a section name are refused (ERROR_INVALID_PARAMETER): they would not read back as written.
 BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR string, LPCWSTR fileName);
 // Section null lists the section names, key null the keys of a section, each terminated, the list
 // ending with an extra terminator. A missing file, section or key gives the default (the last

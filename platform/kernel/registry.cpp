@@ -71,6 +71,7 @@ LSTATUS ChangeHive(Hive hive, Change change)
   FileLock lock(file);
   if (!lock.locked())
     return ERROR_ACCESS_DENIED;
+  RemoveStaleTemporaries(file);
   std::string bytes;
   if (!ReadWholeFile(file, &bytes) && errno != ENOENT)
     return static_cast<LSTATUS>(ErrorFromErrno(errno, file));

@@ -30,4 +30,9 @@ HANDLE TrackProcess(int pid);
 // when nothing is found.
 std::string FindProgram(const std::wstring& name);
 
+// Windows runs a file by its content, whatever its permissions. Here that means: an ELF image or a
+// script ("#!") is a program; when it lacks the executable bits (a downloaded or copied file) they
+// are added where the file is readable. False for anything else.
+bool MakeRunnable(const std::string& host);
+
 }  // namespace w32

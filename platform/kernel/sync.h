@@ -8,10 +8,14 @@
 #include "platform/base/types.h"
 #include "platform/kernel/errors.h"
 
-#define INFINITE 0xFFFFFFFFu
+#ifndef INFINITE
+#define INFINITE 0xFFFFFFFF
+#endif
+#ifndef WAIT_OBJECT_0
 #define WAIT_OBJECT_0 0x00000000L
 #define WAIT_ABANDONED 0x00000080L
 #define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+#endif
 #ifndef STILL_ACTIVE
 #define STILL_ACTIVE 259
 #endif

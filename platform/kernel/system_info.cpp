@@ -108,14 +108,14 @@ BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD typeMask, ULONGLONG condi
   if (typeMask & versionParts) {
     ULONGLONG actual = 0, wanted = 0;
     BYTE condition = 0;
-    struct Part {
+    struct VersionPart {
       DWORD type;
       ULONGLONG actual, wanted;
     } parts[] = {{VER_MAJORVERSION, kMajor, info->dwMajorVersion},
                  {VER_MINORVERSION, kMinor, info->dwMinorVersion},
                  {VER_SERVICEPACKMAJOR, 0, info->wServicePackMajor},
                  {VER_SERVICEPACKMINOR, 0, info->wServicePackMinor}};
-    for (const Part& part : parts) {
+    for (const VersionPart& part : parts) {
       actual <<= 16;
       wanted <<= 16;
       if (!(typeMask & part.type))

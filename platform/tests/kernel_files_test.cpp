@@ -263,6 +263,27 @@ TEST_F(Files, ClosedAndMadeUpHandlesAreRefused)
   }
 }
 
+TEST_F(Files, MoveTruncateAndFlush)
+{
+  HANDLE file = CreateFileW(L"C:\\a.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(WriteFile(file, "0123456789", 10, nullptr, nullptr));
+  EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+  EXPECT_TRUE(SetEndOfFile(file));
+  EXPECT_TRUE(FlushFileBuffers(file));
+  LARGE_INTEGER size;
+  ASSERT_TRUE(GetFileSizeEx(file, &size));
+  EXPECT_EQ(size.QuadPart, 4);
+  CloseHandle(file);
+
+  WriteHostFile(Host("b.txt"), "old");
+  EXPECT_FALSE(MoveFileExW(L"C:\\a.txt", L"C:\\b.txt", 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_TRUE(MoveFileExW(L"C:\\a.txt", L"C:\\b.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadHostFile(Host("b.txt")), "0123");
+  EXPECT_EQ(GetFileAttributesW(L"C:\\a.txt"), INVALID_FILE_ATTRIBUTES);
+}
+
 class Folders : public KernelTest {};
 
 TEST_F(Folders, SystemAndDesktopFoldersExistInsideTheRoot)
@@ -281,6 +302,11 @@ TEST_F(Folders, SystemAndDesktopFoldersExistInsideTheRoot)
   EXPECT_EQ(text.substr(text.size() - 8), L"\\Desktop");
   EXPECT_EQ(GetFileAttributesW(desktop), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
   EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, desktop, 0x7777, FALSE));
+
+  wchar_t temp[MAX_PATH];
+  EXPECT_EQ(GetTempPathW(MAX_PATH, temp), 16u);
+  EXPECT_STREQ(temp, L"C:\\windows\\temp\\");
+  EXPECT_TRUE(HostIsDirectory(Host("windows/temp")));
 }
 
 }  // namespace

@@ -171,6 +171,9 @@ TEST_F(Processes, ProgramsAreFoundThroughThePathMappingOrNotAtAll)
   WriteHostFile(Host("Brixel/broken.exe"), "this is not a program");
   chmod(Host("Brixel/broken.exe").c_str(), 0755);
   WriteHostFile(Host("Brixel/plain.exe"), "not executable either");
+  // A downloaded program has no executable bits; it runs all the same, as on Windows.
+  WriteHostFile(Host("Brixel/downloaded.exe"), ReadHostFile(HelperPath()));
+  chmod(Host("Brixel/downloaded.exe").c_str(), 0644);
 
   struct Case {
     const wchar_t* line;
@@ -181,7 +184,8 @@ TEST_F(Processes, ProgramsAreFoundThroughThePathMappingOrNotAtAll)
       {L"\"C:\\Brixel\\setup.exe\" out ok 0", true, 0},
       {L"C:\\Brixel\\missing.exe", false, ERROR_FILE_NOT_FOUND},
       {L"\"C:\\Brixel\\broken.exe\" /VERYSILENT", false, ERROR_BAD_EXE_FORMAT},
-      {L"C:\\Brixel\\plain.exe", false, ERROR_BAD_EXE_FORMAT},  // execute bits are given, as on Windows
+      {L"C:\\Brixel\\plain.exe", false, ERROR_BAD_EXE_FORMAT},
+      {L"\"C:\\Brixel\\downloaded.exe\" out ok 0", true, 0},
   };
   for (const Case& c : cases) {
     STARTUPINFOW startup{};

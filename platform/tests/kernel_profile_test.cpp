@@ -73,6 +73,28 @@ TEST_F(ProfileFiles, ListsSectionsAndKeysAsDoubleTerminatedLists)
   EXPECT_STREQ(buffer, L"abc");
 }
 
+TEST_F(ProfileFiles, TextThatWouldNotReadBackIsRefused)
+{
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Main", L"Key", L"kept", L"C:\\safe.ini"));
+  struct Case {
+    const wchar_t* section;
+    const wchar_t* key;
+    const wchar_t* value;
+  } cases[] = {
+      {L"Main", L"Key", L"x\n[Evil]\nKey=injected"},
+      {L"Main", L"Key", L"x\rKey2=y"},
+      {L"Main", L"K=ey", L"v"},
+      {L"Main]x", L"Key", L"v"},
+      {L"Ma\nin", L"Key", L"v"},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringW(c.section, c.key, c.value, L"C:\\safe.ini"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_EQ(ReadHostFile(Host("safe.ini")), "[Main]\r\nKey=kept\r\n");
+}
+
 TEST_F(ProfileFiles, MissingFileOrFolderIsReportedByTheResult)
 {
   // Reading a missing file gives the default; writing into a missing folder fails and creates nothing.

@@ -1,4 +1,6 @@
 // The registry: values, keys, handles, and several processes sharing one root.
+#include <dirent.h>
+
 #include <string>
 #include <vector>
 
@@ -210,7 +212,18 @@ TEST_F(RegistryAcrossProcesses, AWriterKilledMidWayLeavesAWholeValue)
               ERROR_SUCCESS);
     EXPECT_EQ(still, 42u);
   }
+  // The next write clears what the killed writers left behind.
+  ASSERT_EQ(RegSetValueExW(key, L"keep", 0, REG_DWORD, reinterpret_cast<BYTE*>(&keep), 4), ERROR_SUCCESS);
   RegCloseKey(key);
+  std::string folder = Host("windows/system32/config");
+  DIR* dir = opendir(folder.c_str());
+  ASSERT_NE(dir, nullptr);
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir))
+    if (entry->d_name[0] != '.')
+      names.push_back(entry->d_name);
+  closedir(dir);
+  EXPECT_EQ(names, std::vector<std::string>{"machine.reg"});
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ std::string Greeting()
   return "hello resources \xE5\xAE\x89\xE8\xA3\x85";
 }
 
-TEST(Resources, EmbeddedFilesAreFoundByIdNameAndType)
+class Resources : public KernelTest {};
+
+TEST_F(Resources, EmbeddedFilesAreFoundByIdNameAndType)
 {
   HMODULE self = GetModuleHandleW(nullptr);
   struct Case {
@@ -40,7 +42,7 @@ TEST(Resources, EmbeddedFilesAreFoundByIdNameAndType)
   EXPECT_EQ(ex, FindResourceW(nullptr, MAKEINTRESOURCEW(130), L"ZIPRES"));
 }
 
-TEST(Resources, MissingResourcesAndBadHandlesAreReported)
+TEST_F(Resources, MissingResourcesAndBadHandlesAreReported)
 {
   struct Case {
     LPCWSTR name;
@@ -63,7 +65,9 @@ TEST(Resources, MissingResourcesAndBadHandlesAreReported)
   EXPECT_EQ(FindResourceW(LoadLibraryW(L"Shcore.dll"), MAKEINTRESOURCEW(130), L"ZIPRES"), nullptr);
 }
 
-TEST(Icons, TheNearestImageIsChosenAndScaled)
+class Icons : public KernelTest {};
+
+TEST_F(Icons, TheNearestImageIsChosenAndScaled)
 {
   struct Case {
     int cx;

@@ -40,7 +40,9 @@ class Environment {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-TEST(Language, ComesFromW32LangIdOrTheLocale)
+class Language : public KernelTest {};
+
+TEST_F(Language, ComesFromW32LangIdOrTheLocale)
 {
   struct Case {
     const char* langId;
@@ -71,7 +73,9 @@ TEST(Language, ComesFromW32LangIdOrTheLocale)
   }
 }
 
-TEST(Version, TheSystemIsWindows10)
+class Version : public KernelTest {};
+
+TEST_F(Version, TheSystemIsWindows10)
 {
   EXPECT_TRUE(IsWindows7OrGreater());
   EXPECT_TRUE(IsWindows8Point1OrGreater());
@@ -80,7 +84,7 @@ TEST(Version, TheSystemIsWindows10)
   EXPECT_FALSE(IsWindowsVersionOrGreater(11, 0, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OLD_WIN_VERSION));
 
-  // The check of Part-style callers: version 6.3 or higher with service pack major >= 0.
+  // The check the DPI code makes before using Shcore: 6.3 or higher with service pack major >= 0.
   OSVERSIONINFOEXW info = {};
   info.dwOSVersionInfoSize = sizeof info;
   info.dwMajorVersion = 6;
@@ -98,7 +102,9 @@ TEST(Version, TheSystemIsWindows10)
   EXPECT_FALSE(VerifyVersionInfoW(&info, VER_MAJORVERSION | VER_BUILDNUMBER, mask));
 }
 
-TEST(Modules, ShcoreIsBuiltInAndAnswersThroughGetProcAddress)
+class Modules : public KernelTest {};
+
+TEST_F(Modules, ShcoreIsBuiltInAndAnswersThroughGetProcAddress)
 {
   HMODULE shcore = LoadLibraryW(L"Shcore.dll");
   ASSERT_NE(shcore, nullptr);
@@ -166,7 +172,9 @@ TEST_F(SharedLibraries, OtherNamesAreLoadedFromTheHost)
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
-TEST(Com, InitialisationIsCountedPerThread)
+class Com : public KernelTest {};
+
+TEST_F(Com, InitialisationIsCountedPerThread)
 {
   EXPECT_EQ(CoInitialize(nullptr), S_OK);
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);

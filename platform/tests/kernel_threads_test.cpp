@@ -165,3 +165,28 @@ TEST_F(Mutexes, AHolderThatDiesFreesTheName)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Mutexes, ChildProcessesDoNotInheritTheName)
+{
+  // A setup started while the installer holds its single-instance name must not keep the name
+  // taken after the installer has closed it.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Brixel Velmora");
+  std::wstring line = L"\"" + w32::FromHostPath(HelperPath()) + L"\" sleep 60000";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &startup, &child));
+  CloseHandle(mutex);
+  HANDLE again = CreateMutexW(nullptr, FALSE, L"Brixel Velmora");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(again);
+  TerminateProcess(child.hProcess, 0);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+}
+
+}  // namespace

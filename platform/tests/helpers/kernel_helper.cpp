@@ -2,9 +2,11 @@
 // The first argument names what it does; see Usage() for the list.
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/win32.h"
@@ -33,7 +35,10 @@ int Usage()
           "       kernel_helper mutex-hold NAME       create the mutex NAME, print 'held', wait forever\n"
           "       kernel_helper reg-values KEY N      write DWORD values v0..vN-1 = i under HKLM\\KEY\n"
           "       kernel_helper reg-churn KEY BYTES   rewrite value 'big' of HKLM\\KEY forever\n"
-          "       kernel_helper reg-read KEY NAME     print the REG_SZ value NAME of HKLM\\KEY\n");
+          "       kernel_helper reg-read KEY NAME     print the REG_SZ value NAME of HKLM\\KEY\n"
+          "       kernel_helper message NAME          print RegisterWindowMessageW(NAME)\n"
+          "       kernel_helper listen COUNT          print 'listening', then COUNT broadcasts as 'M W L'\n"
+          "       kernel_helper broadcast M W L       broadcast message M with W and L to the root\n");
   return 2;
 }
 
@@ -87,6 +92,31 @@ int ReadValue(const char* key, const char* name)
   char utf8[4096];
   WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
   puts(utf8);
+  return 0;
+}
+
+std::mutex g_lock;
+std::condition_variable g_received;
+int g_count = 0;
+
+void PrintBroadcast(UINT message, WPARAM wParam, LPARAM lParam)
+{
+  std::lock_guard<std::mutex> guard(g_lock);
+  printf("%u %lu %ld\n", message, static_cast<unsigned long>(wParam), static_cast<long>(lParam));
+  fflush(stdout);
+  ++g_count;
+  g_received.notify_all();
+}
+
+int Listen(int count)
+{
+  w32::SetBroadcastReceiver(PrintBroadcast);
+  puts("listening");
+  fflush(stdout);
+  std::unique_lock<std::mutex> guard(g_lock);
+  g_received.wait(guard, [&] { return g_count >= count; });
+  guard.unlock();
+  w32::SetBroadcastReceiver(nullptr);
   return 0;
 }
 
@@ -147,5 +177,18 @@ int main(int argc, char** argv)
     return Churn(argv[2], static_cast<size_t>(atol(argv[3])));
   if (mode == "reg-read" && argc == 4)
     return ReadValue(argv[2], argv[3]);
+  if (mode == "message" && argc == 3) {
+    printf("%u\n", RegisterWindowMessageW(Wide(argv[2]).c_str()));
+    return 0;
+  }
+  if (mode == "listen" && argc == 3)
+    return Listen(atoi(argv[2]));
+  if (mode == "broadcast" && argc == 5) {
+    DWORD recipients = BSM_APPLICATIONS;
+    return BroadcastSystemMessageW(BSF_NOHANG, &recipients, static_cast<UINT>(atol(argv[2])),
+                                   static_cast<WPARAM>(atol(argv[3])), static_cast<LPARAM>(atol(argv[4]))) > 0
+               ? 0
+               : 1;
+  }
   return Usage();
 }
