@@ -1,0 +1,46 @@
+#include "platform/driver/display_driver.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace w32 {
+
+namespace {
+
+std::map<std::string, DriverFactory>& Factories()
+{
+  static std::map<std::string, DriverFactory> factories{{"headless", &CreateHeadlessDriver}};
+  return factories;
+}
+
+std::unique_ptr<DisplayDriver> Choose()
+{
+  const char* wanted = std::getenv("W32_DISPLAY");
+  std::string name = wanted != nullptr && *wanted ? wanted : (std::getenv("DISPLAY") ? "x11" : "headless");
+  auto it = Factories().find(name);
+  if (it != Factories().end())
+    if (auto driver = it->second())
+      return driver;
+  return CreateHeadlessDriver();
+}
+
+}  // namespace
+
+bool RegisterDriverFactory(const char* name, DriverFactory factory)
+{
+  if (name == nullptr || factory == nullptr)
+    return false;
+  Factories()[name] = factory;
+  return true;
+}
+
+DisplayDriver& Driver()
+{
+  static std::unique_ptr<DisplayDriver> driver = Choose();
+  return *driver;
+}
+
+}  // namespace w32

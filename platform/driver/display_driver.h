@@ -1,0 +1,58 @@
+#pragma once
+// The seam between the window manager and what shows windows on a screen. The window manager keeps
+// all window state itself (tree, z-order, focus, backing pixels) and tells the driver about changes;
+// a driver only mirrors them (the x11 driver onto real X windows) and feeds input back through
+// SendInput-style injection. Everything driver-specific stays behind this class.
+//
+// Choosing a driver: W32_DISPLAY=headless|x11; without it, x11 when DISPLAY is set and an x11
+// factory is linked in, headless otherwise. W32_SCREEN=<width>x<height> sets the headless screen
+// (default 1920x1080).
+#include <memory>
+
+#include "platform/base/types.h"
+
+namespace w32 {
+
+class DisplayDriver {
+public:
+  virtual ~DisplayDriver() = default;
+
+  virtual const char* Name() const = 0;
+  // The one monitor's rectangle and work area in screen coordinates.
+  virtual RECT ScreenRect() const = 0;
+  virtual RECT WorkArea() const = 0;
+
+  // Top-level windows only; child windows live inside the layer.
+  virtual void WindowCreated(HWND) {}
+  virtual void WindowDestroyed(HWND) {}
+  virtual void WindowShown(HWND, bool /*visible*/) {}
+  virtual void WindowMoved(HWND, const RECT& /*screenRect*/) {}
+  virtual void WindowRestacked(HWND) {}
+  virtual void WindowTextChanged(HWND) {}
+  virtual void WindowIconChanged(HWND) {}
+  virtual void WindowShapeChanged(HWND) {}
+  virtual void WindowLayeredChanged(HWND) {}
+  // The window's backing pixels changed; a real display copies them out.
+  virtual void WindowPixelsChanged(HWND) {}
+  virtual void ActiveWindowChanged(HWND) {}
+  virtual void CursorChanged(HCURSOR) {}
+  // Asked to let the window system move or size a window after a press on its caption or border
+  // (hit-test code). False: the layer tracks the move itself.
+  virtual bool BeginMoveSize(HWND, int /*hitTest*/, POINT /*screenPoint*/) { return false; }
+
+  // A descriptor the message loop polls next to its own wake-up descriptor, or -1; when it becomes
+  // readable the loop calls ProcessEvents on the polling thread.
+  virtual int EventDescriptor() const { return -1; }
+  virtual void ProcessEvents() {}
+};
+
+// The process's driver, created on first use.
+DisplayDriver& Driver();
+
+// One factory per driver.
+std::unique_ptr<DisplayDriver> CreateHeadlessDriver();
+// Registers another driver's factory (the x11 driver does this from its own source file).
+using DriverFactory = std::unique_ptr<DisplayDriver> (*)();
+bool RegisterDriverFactory(const char* name, DriverFactory factory);
+
+}  // namespace w32

@@ -1,0 +1,96 @@
+#pragma once
+// Internal: the object model behind HGDIOBJ. Every GDI object is one tagged GdiObject registered in
+// a process-wide table, so a stale or foreign handle is recognised and refused instead of being
+// dereferenced. A new kind of object (fonts come next) derives from GdiObject with its OBJ_ type,
+// answers GetObjectW through Describe, and SelectObject stores it in the DC's slot for that type.
+#include <cairo.h>
+
+#include <memory>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/region_data.h"
+
+namespace w32 {
+
+class GdiObject {
+public:
+  explicit GdiObject(DWORD type) : m_type(type) {}
+  virtual ~GdiObject() = default;
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+
+  DWORD Type() const { return m_type; }
+  // Fills `out` (at most `size` bytes) as GetObjectW does; with a null `out`, returns the size needed.
+  virtual int Describe(int size, void* out) const = 0;
+
+  bool stock = false;
+  int selectCount = 0;
+
+private:
+  DWORD m_type;
+};
+
+void RegisterGdiObjectRaw(GdiObject* object);
+// Adds an object to the table and returns it as its handle type.
+template <typename T>
+T* RegisterGdiObject(T* object)
+{
+  RegisterGdiObjectRaw(object);
+  return object;
+}
+// The live object behind a handle, or null (ERROR_INVALID_HANDLE) when it is not a live object of
+// `type` (0 accepts any type).
+GdiObject* LookupGdiObject(HGDIOBJ handle, DWORD type = 0);
+// Makes a stock object: registered, never deleted.
+void RegisterStockObject(int index, GdiObject* object);
+
+// 32-bit premultiplied BGRA pixels with a cairo surface laid over them. Shared so that a DC keeps
+// drawing safely into a buffer that its window has meanwhile replaced.
+struct PixelBuffer {
+  PixelBuffer(int width, int height);
+  ~PixelBuffer();
+  PixelBuffer(const PixelBuffer&) = delete;
+  PixelBuffer& operator=(const PixelBuffer&) = delete;
+
+  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride); }
+  bool Valid() const { return data != nullptr; }
+
+  int width;
+  int height;
+  int stride;
+  unsigned char* data = nullptr;
+  cairo_surface_t* surface = nullptr;
+};
+
+}  // namespace w32
+
+struct HBRUSH__ : w32::GdiObject {
+  HBRUSH__(UINT style, COLORREF color) : GdiObject(OBJ_BRUSH), style(style), color(color) {}
+  int Describe(int size, void* out) const override;
+  UINT style;
+  COLORREF color;
+  // DC_BRUSH draws with the DC's brush colour.
+  bool dcColor = false;
+};
+
+struct HPEN__ : w32::GdiObject {
+  HPEN__(UINT style, int width, COLORREF color) : GdiObject(OBJ_PEN), style(style), width(width), color(color) {}
+  int Describe(int size, void* out) const override;
+  UINT style;
+  int width;
+  COLORREF color;
+  bool dcColor = false;
+};
+
+struct HBITMAP__ : w32::GdiObject {
+  HBITMAP__(int width, int height, bool dib);
+  int Describe(int size, void* out) const override;
+  std::shared_ptr<w32::PixelBuffer> pixels;
+  bool dib;
+};
+
+struct HRGN__ : w32::GdiObject {
+  HRGN__() : GdiObject(OBJ_REGION) {}
+  int Describe(int, void*) const override { return 0; }
+  w32::Region region;
+};

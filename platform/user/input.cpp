@@ -1,0 +1,661 @@
+// Input injection and routing, capture, mouse tracking, key state, keyboard translation, caret.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/base/error.h"
+#include "platform/base/rect.h"
+#include "platform/driver/display_driver.h"
+#include "platform/user/monitor.h"
+#include "platform/user/thread_queue.h"
+#include "platform/user/window_object.h"
+
+namespace w32 {
+
+HWND InputWindowFromPoint(POINT pt, bool* blocked);
+
+namespace {
+
+constexpr UINT kDoubleClickTime = 500;
+constexpr int kHoverSize = 4;
+
+bool Down(const BYTE* keys, int vk)
+{
+  return (keys[vk & 0xFF] & 0x80) != 0;
+}
+
+WPARAM MouseKeyFlags(const BYTE* keys)
+{
+  WPARAM flags = 0;
+  if (Down(keys, VK_LBUTTON))
+    flags |= MK_LBUTTON;
+  if (Down(keys, VK_RBUTTON))
+    flags |= MK_RBUTTON;
+  if (Down(keys, VK_MBUTTON))
+    flags |= MK_MBUTTON;
+  if (Down(keys, VK_SHIFT))
+    flags |= MK_SHIFT;
+  if (Down(keys, VK_CONTROL))
+    flags |= MK_CONTROL;
+  return flags;
+}
+
+// Records a key going down or up; left and right modifier keys also move the generic key.
+void SetKey(BYTE* keys, int vk, bool down)
+{
+  auto set = [&](int key) {
+    if (down) {
+      if (!(keys[key] & 0x80))
+        keys[key] ^= 0x01;
+      keys[key] |= 0x80;
+    } else {
+      keys[key] &= ~0x80;
+    }
+  };
+  set(vk & 0xFF);
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT)
+    set(VK_SHIFT);
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL)
+    set(VK_CONTROL);
+  if (vk == VK_LMENU || vk == VK_RMENU)
+    set(VK_MENU);
+}
+
+std::shared_ptr<ThreadQueue> QueueOf(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  return w == nullptr ? nullptr : w->queue;
+}
+
+bool InClientArea(HWND hwnd, POINT screen)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  if (w == nullptr)
+    return false;
+  POINT origin = ClientScreenOrigin(hwnd);
+  return screen.x >= origin.x && screen.y >= origin.y && screen.x < origin.x + w->client.right - w->client.left &&
+         screen.y < origin.y + w->client.bottom - w->client.top;
+}
+
+// Ends leave tracking when the pointer is no longer over the tracked window's client area.
+void CheckLeave()
+{
+  HWND tracked;
+  POINT cursor;
+  {
+    UserGuard guard(UserLock());
+    InputState& in = Input();
+    if (in.tracked == nullptr || !(in.trackFlags & TME_LEAVE))
+      return;
+    tracked = in.tracked;
+    cursor = in.cursor;
+  }
+  bool blocked;
+  HWND under = InputWindowFromPoint(cursor, &blocked);
+  if (under == tracked && InClientArea(tracked, cursor))
+    return;
+  {
+    UserGuard guard(UserLock());
+    Input().tracked = nullptr;
+    Input().trackFlags = 0;
+  }
+  PostMessageW(tracked, WM_MOUSELEAVE, 0, 0);
+}
+
+void QueueMouse(UINT message, WPARAM extra, DWORD time)
+{
+  HWND target;
+  POINT cursor;
+  WPARAM keys;
+  {
+    UserGuard guard(UserLock());
+    InputState& in = Input();
+    cursor = in.cursor;
+    keys = MouseKeyFlags(in.asyncKeys);
+    if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) {
+      keys = MAKEWPARAM(keys, extra);
+      target = in.focus != nullptr ? in.focus : in.active;
+    } else if (in.moving != nullptr) {
+      target = in.moving;
+    } else if (in.capture != nullptr) {
+      target = in.capture;
+    } else {
+      bool blocked;
+      target = InputWindowFromPoint(cursor, &blocked);
+    }
+  }
+  auto queue = QueueOf(target);
+  if (queue != nullptr)
+    PostInput(queue, QueuedInput{target, message, keys, 0, cursor, time});
+}
+
+void MouseEvent(const MOUSEINPUT& mi)
+{
+  DWORD time = mi.time != 0 ? mi.time : Now();
+  RECT screen = Driver().ScreenRect();
+  if (mi.dwFlags & MOUSEEVENTF_MOVE) {
+    bool moved;
+    {
+      UserGuard guard(UserLock());
+      POINT& cursor = Input().cursor;
+      POINT before = cursor;
+      if (mi.dwFlags & MOUSEEVENTF_ABSOLUTE) {
+        cursor.x = screen.left + static_cast<LONG>((static_cast<long long>(mi.dx) * (screen.right - screen.left) + 32768) / 65536);
+        cursor.y = screen.top + static_cast<LONG>((static_cast<long long>(mi.dy) * (screen.bottom - screen.top) + 32768) / 65536);
+      } else {
+        cursor.x += mi.dx;
+        cursor.y += mi.dy;
+      }
+      cursor.x = std::clamp(cursor.x, screen.left, screen.right - 1);
+      cursor.y = std::clamp(cursor.y, screen.top, screen.bottom - 1);
+      moved = cursor.x != before.x || cursor.y != before.y;
+      NoteMouseMoved(cursor);
+    }
+    // Like real input, a move that does not change the position produces no WM_MOUSEMOVE.
+    if (moved) {
+      QueueMouse(WM_MOUSEMOVE, 0, time);
+      CheckLeave();
+    }
+  }
+  struct Button {
+    DWORD flag;
+    int vk;
+    bool down;
+    UINT message;
+  };
+  static const Button buttons[] = {
+      {MOUSEEVENTF_LEFTDOWN, VK_LBUTTON, true, WM_LBUTTONDOWN},   {MOUSEEVENTF_LEFTUP, VK_LBUTTON, false, WM_LBUTTONUP},
+      {MOUSEEVENTF_RIGHTDOWN, VK_RBUTTON, true, WM_RBUTTONDOWN},  {MOUSEEVENTF_RIGHTUP, VK_RBUTTON, false, WM_RBUTTONUP},
+      {MOUSEEVENTF_MIDDLEDOWN, VK_MBUTTON, true, WM_MBUTTONDOWN}, {MOUSEEVENTF_MIDDLEUP, VK_MBUTTON, false, WM_MBUTTONUP},
+  };
+  for (const Button& b : buttons)
+    if (mi.dwFlags & b.flag) {
+      {
+        UserGuard guard(UserLock());
+        SetKey(Input().asyncKeys, b.vk, b.down);
+      }
+      QueueMouse(b.message, 0, time);
+    }
+  if (mi.dwFlags & MOUSEEVENTF_WHEEL)
+    QueueMouse(WM_MOUSEWHEEL, static_cast<WORD>(static_cast<SHORT>(mi.mouseData)), time);
+  if (mi.dwFlags & MOUSEEVENTF_HWHEEL)
+    QueueMouse(WM_MOUSEHWHEEL, static_cast<WORD>(static_cast<SHORT>(mi.mouseData)), time);
+}
+
+void KeyEvent(const KEYBDINPUT& ki)
+{
+  bool up = (ki.dwFlags & KEYEVENTF_KEYUP) != 0;
+  bool unicode = (ki.dwFlags & KEYEVENTF_UNICODE) != 0;
+  int vk = unicode ? VK_PACKET : (ki.wVk & 0xFF);
+  HWND target;
+  UINT message;
+  LPARAM lParam;
+  {
+    UserGuard guard(UserLock());
+    InputState& in = Input();
+    bool wasDown = Down(in.asyncKeys, vk);
+    if (!unicode)
+      SetKey(in.asyncKeys, vk, !up);
+    bool alt = Down(in.asyncKeys, VK_MENU);
+    bool ctrl = Down(in.asyncKeys, VK_CONTROL);
+    target = in.focus;
+    bool system = (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+    // Without a focus window keystrokes go to the active window as system keys.
+    if (target == nullptr) {
+      target = in.active;
+      system = true;
+    }
+    message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
+    lParam = 1 | (static_cast<LPARAM>(ki.wScan & 0xFF) << 16) | (alt ? (1 << 29) : 0) |
+             ((wasDown || up) ? (1 << 30) : 0) | (up ? (1u << 31) : 0);
+    // The character of a VK_PACKET keystroke rides above the documented 32 bits.
+    if (unicode)
+      lParam |= static_cast<LPARAM>(ki.wScan) << 32;
+  }
+  auto queue = QueueOf(target);
+  if (queue != nullptr)
+    PostInput(queue, QueuedInput{target, message, static_cast<WPARAM>(vk), lParam, POINT{0, 0},
+                                 ki.time != 0 ? ki.time : Now()});
+}
+
+// Moves or sizes the window that the layer is dragging for the user.
+void TrackMove(const QueuedInput& raw)
+{
+  HWND hwnd;
+  RECT rect;
+  {
+    UserGuard guard(UserLock());
+    InputState& in = Input();
+    hwnd = in.moving;
+    int dx = raw.screen.x - in.moveStart.x, dy = raw.screen.y - in.moveStart.y;
+    rect = in.moveRect;
+    switch (in.moveHit) {
+    case HTCAPTION: OffsetRect(&rect, dx, dy); break;
+    case HTLEFT: rect.left += dx; break;
+    case HTRIGHT: rect.right += dx; break;
+    case HTTOP: rect.top += dy; break;
+    case HTBOTTOM: rect.bottom += dy; break;
+    case HTTOPLEFT: rect.left += dx; rect.top += dy; break;
+    case HTTOPRIGHT: rect.right += dx; rect.top += dy; break;
+    case HTBOTTOMLEFT: rect.left += dx; rect.bottom += dy; break;
+    case HTBOTTOMRIGHT: rect.right += dx; rect.bottom += dy; break;
+    }
+    if (raw.message == WM_LBUTTONUP || raw.message == WM_RBUTTONUP)
+      in.moving = nullptr;
+  }
+  SetWindowPos(hwnd, nullptr, rect.left, rect.top, std::max<LONG>(0, rect.right - rect.left),
+               std::max<LONG>(0, rect.bottom - rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
+  if (GetAsyncKeyState(VK_LBUTTON) >= 0 && Input().moving == nullptr)
+    SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace
+
+void NoteMouseMoved(POINT screen)
+{
+  InputState& in = Input();
+  if (in.tracked != nullptr && (in.trackFlags & TME_HOVER) &&
+      (std::abs(screen.x - in.hoverOrigin.x) > kHoverSize / 2 || std::abs(screen.y - in.hoverOrigin.y) > kHoverSize / 2)) {
+    in.hoverStart = Clock::now();
+    in.hoverOrigin = screen;
+  }
+}
+
+bool TranslateInput(const QueuedInput& raw, MSG* msg, bool remove)
+{
+  if (!IsWindow(raw.hwnd))
+    return false;
+  *msg = MSG{raw.hwnd, raw.message, raw.wParam, raw.lParam, raw.time, raw.screen};
+  if (raw.message >= WM_KEYFIRST && raw.message <= WM_KEYLAST) {
+    if (remove) {
+      UserGuard guard(UserLock());
+      if (raw.wParam != VK_PACKET)
+        SetKey(Input().syncKeys, static_cast<int>(raw.wParam), raw.message == WM_KEYDOWN || raw.message == WM_SYSKEYDOWN);
+    }
+    return true;
+  }
+  bool moving;
+  bool captured;
+  {
+    UserGuard guard(UserLock());
+    moving = Input().moving == raw.hwnd;
+    captured = Input().capture == raw.hwnd;
+    if (remove) {
+      switch (raw.message) {
+      case WM_LBUTTONDOWN: SetKey(Input().syncKeys, VK_LBUTTON, true); break;
+      case WM_LBUTTONUP: SetKey(Input().syncKeys, VK_LBUTTON, false); break;
+      case WM_RBUTTONDOWN: SetKey(Input().syncKeys, VK_RBUTTON, true); break;
+      case WM_RBUTTONUP: SetKey(Input().syncKeys, VK_RBUTTON, false); break;
+      case WM_MBUTTONDOWN: SetKey(Input().syncKeys, VK_MBUTTON, true); break;
+      case WM_MBUTTONUP: SetKey(Input().syncKeys, VK_MBUTTON, false); break;
+      }
+    }
+  }
+  if (moving) {
+    if (remove)
+      TrackMove(raw);
+    return false;
+  }
+  if (raw.message == WM_MOUSEWHEEL || raw.message == WM_MOUSEHWHEEL) {
+    msg->lParam = MAKELPARAM(raw.screen.x, raw.screen.y);
+    return true;
+  }
+  LPARAM screen = MAKELPARAM(raw.screen.x, raw.screen.y);
+  int hit = captured ? HTCLIENT : static_cast<int>(SendMessageW(raw.hwnd, WM_NCHITTEST, 0, screen));
+  if (!IsWindow(raw.hwnd))
+    return false;
+  bool buttonDown = raw.message == WM_LBUTTONDOWN || raw.message == WM_RBUTTONDOWN || raw.message == WM_MBUTTONDOWN;
+  if (remove && buttonDown) {
+    HWND root = RootOf(raw.hwnd);
+    bool noActivate = (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+    if (root != GetActiveWindow() && !noActivate) {
+      LRESULT answer = SendMessageW(raw.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(hit, raw.message));
+      if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
+        SetActiveWindow(root);
+      if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
+        return false;
+    }
+  }
+  if (remove && !captured && IsWindow(raw.hwnd))
+    SendMessageW(raw.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(raw.hwnd), MAKELPARAM(hit, raw.message));
+  if (!IsWindow(raw.hwnd))
+    return false;
+  UINT message = raw.message;
+  if (remove && buttonDown) {
+    bool dblclks = hit != HTCLIENT || (GetClassLongPtrW(raw.hwnd, GCL_STYLE) & CS_DBLCLKS);
+    UserGuard guard(UserLock());
+    InputState& in = Input();
+    bool isDouble = dblclks && in.lastClickWindow == raw.hwnd && in.lastClickMessage == raw.message &&
+                    raw.time - in.lastClickTime <= kDoubleClickTime &&
+                    std::abs(raw.screen.x - in.lastClickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                    std::abs(raw.screen.y - in.lastClickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (isDouble) {
+      message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+      in.lastClickWindow = nullptr;
+    } else {
+      in.lastClickWindow = raw.hwnd;
+      in.lastClickMessage = raw.message;
+      in.lastClickTime = raw.time;
+      in.lastClickPoint = raw.screen;
+    }
+  }
+  if (hit == HTCLIENT) {
+    POINT pt = raw.screen;
+    ScreenToClient(raw.hwnd, &pt);
+    msg->message = message;
+    msg->lParam = MAKELPARAM(pt.x, pt.y);
+  } else {
+    msg->message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    msg->wParam = static_cast<WPARAM>(hit);
+    msg->lParam = screen;
+  }
+  return true;
+}
+
+bool DueHover(ThreadQueue& queue, MSG* msg, bool remove, Clock::time_point* next)
+{
+  HWND tracked;
+  POINT cursor;
+  {
+    UserGuard guard(UserLock());
+    InputState& in = Input();
+    Window* w = LookupWindowQuiet(in.tracked);
+    if (w == nullptr || w->queue.get() != &queue || !(in.trackFlags & TME_HOVER))
+      return false;
+    auto due = in.hoverStart + std::chrono::milliseconds(in.hoverTime);
+    if (Clock::now() < due) {
+      *next = std::min(*next, due);
+      return false;
+    }
+    tracked = in.tracked;
+    cursor = in.cursor;
+    if (remove)
+      in.trackFlags &= ~static_cast<DWORD>(TME_HOVER);
+  }
+  ScreenToClient(tracked, &cursor);
+  *msg = MSG{tracked, WM_MOUSEHOVER, MouseKeyFlags(Input().syncKeys), MAKELPARAM(cursor.x, cursor.y), Now(),
+             Input().cursor};
+  return true;
+}
+
+}  // namespace w32
+
+using namespace w32;
+
+UINT SendInput(UINT count, LPINPUT inputs, int size)
+{
+  if (inputs == nullptr || size != static_cast<int>(sizeof(INPUT))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  for (UINT i = 0; i < count; ++i) {
+    if (inputs[i].type == INPUT_MOUSE)
+      MouseEvent(inputs[i].mi);
+    else if (inputs[i].type == INPUT_KEYBOARD)
+      KeyEvent(inputs[i].ki);
+  }
+  return count;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+  RECT screen = Driver().ScreenRect();
+  {
+    UserGuard guard(UserLock());
+    Input().cursor = POINT{std::clamp<LONG>(x, screen.left, screen.right - 1), std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
+    NoteMouseMoved(Input().cursor);
+  }
+  QueueMouse(WM_MOUSEMOVE, 0, Now());
+  CheckLeave();
+  return TRUE;
+}
+
+BOOL GetCursorPos(LPPOINT point)
+{
+  if (point == nullptr)
+    return FALSE;
+  UserGuard guard(UserLock());
+  *point = Input().cursor;
+  return TRUE;
+}
+
+HWND SetCapture(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  if (LookupWindow(hwnd) == nullptr)
+    return nullptr;
+  HWND previous = Input().capture;
+  Input().capture = hwnd;
+  return previous;
+}
+
+BOOL ReleaseCapture()
+{
+  UserGuard guard(UserLock());
+  Input().capture = nullptr;
+  return TRUE;
+}
+
+HWND GetCapture()
+{
+  UserGuard guard(UserLock());
+  return Input().capture;
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
+{
+  if (track == nullptr || track->cbSize != sizeof(TRACKMOUSEEVENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  bool leaveNow = false;
+  {
+    UserGuard guard(UserLock());
+    InputState& in = Input();
+    if (track->dwFlags & TME_QUERY) {
+      track->hwndTrack = in.tracked;
+      track->dwFlags = in.trackFlags;
+      track->dwHoverTime = in.hoverTime;
+      return TRUE;
+    }
+    if (LookupWindow(track->hwndTrack) == nullptr)
+      return FALSE;
+    DWORD flags = track->dwFlags & (TME_HOVER | TME_LEAVE);
+    if (track->dwFlags & TME_CANCEL) {
+      if (in.tracked == track->hwndTrack) {
+        in.trackFlags &= ~flags;
+        if (in.trackFlags == 0)
+          in.tracked = nullptr;
+      }
+      return TRUE;
+    }
+    if (in.tracked != track->hwndTrack)
+      in.trackFlags = 0;
+    in.tracked = track->hwndTrack;
+    in.trackFlags |= flags;
+    if (flags & TME_HOVER) {
+      in.hoverTime = track->dwHoverTime == HOVER_DEFAULT ? 400 : track->dwHoverTime;
+      in.hoverStart = Clock::now();
+      in.hoverOrigin = in.cursor;
+      if (auto queue = LookupWindowQuiet(in.tracked)->queue)
+        queue->Wake();
+    }
+    leaveNow = (flags & TME_LEAVE) != 0;
+  }
+  // Asking for leave tracking while the pointer is already elsewhere reports the leave at once.
+  if (leaveNow)
+    CheckLeave();
+  return TRUE;
+}
+
+SHORT GetKeyState(int virtualKey)
+{
+  UserGuard guard(UserLock());
+  BYTE state = Input().syncKeys[virtualKey & 0xFF];
+  return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
+}
+
+SHORT GetAsyncKeyState(int virtualKey)
+{
+  UserGuard guard(UserLock());
+  BYTE state = Input().asyncKeys[virtualKey & 0xFF];
+  return static_cast<SHORT>((state & 0x80) ? 0x8000 : 0);
+}
+
+UINT GetDoubleClickTime()
+{
+  return kDoubleClickTime;
+}
+
+namespace {
+
+// The character a key produces with the current modifier state, or 0.
+wchar_t CharacterOf(WPARAM vk, LPARAM lParam)
+{
+  if (vk == VK_PACKET)
+    return static_cast<wchar_t>((static_cast<unsigned long long>(lParam) >> 32) & 0xFFFF);
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl)
+      return static_cast<wchar_t>(vk - 'A' + 1);
+    return static_cast<wchar_t>((shift != caps) ? vk : vk - 'A' + 'a');
+  }
+  if (ctrl)
+    return 0;
+  if (vk >= '0' && vk <= '9')
+    return shift ? L")!@#$%^&*("[vk - '0'] : static_cast<wchar_t>(vk);
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
+    return static_cast<wchar_t>('0' + vk - VK_NUMPAD0);
+  switch (vk) {
+  case VK_SPACE: return L' ';
+  case VK_RETURN: return L'\r';
+  case VK_BACK: return 8;
+  case VK_TAB: return L'\t';
+  case VK_ESCAPE: return 27;
+  case VK_OEM_MINUS: return shift ? L'_' : L'-';
+  case VK_OEM_PLUS: return shift ? L'+' : L'=';
+  case VK_OEM_COMMA: return shift ? L'<' : L',';
+  case VK_OEM_PERIOD: return shift ? L'>' : L'.';
+  case VK_OEM_2: return shift ? L'?' : L'/';
+  case VK_OEM_1: return shift ? L':' : L';';
+  case VK_MULTIPLY: return L'*';
+  case VK_ADD: return L'+';
+  case VK_SUBTRACT: return L'-';
+  case VK_DECIMAL: return L'.';
+  case VK_DIVIDE: return L'/';
+  }
+  return 0;
+}
+
+}  // namespace
+
+BOOL TranslateMessage(const MSG* msg)
+{
+  if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+    return msg != nullptr && (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP);
+  wchar_t ch = CharacterOf(msg->wParam, msg->lParam);
+  if (ch == 0)
+    return TRUE;
+  auto queue = CurrentQueue();
+  {
+    std::lock_guard<std::mutex> guard(queue->lock);
+    // The character comes next, before anything posted later.
+    MSG character{msg->hwnd, msg->message == WM_KEYDOWN ? static_cast<UINT>(WM_CHAR) : static_cast<UINT>(WM_SYSCHAR),
+                  static_cast<WPARAM>(ch), msg->lParam & 0xFFFFFFFF, msg->time, msg->pt};
+    queue->posted.push_front(character);
+  }
+  return TRUE;
+}
+
+// Caret ------------------------------------------------------------------------------------------
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
+{
+  UserGuard guard(UserLock());
+  if (LookupWindow(hwnd) == nullptr)
+    return FALSE;
+  InputState& in = Input();
+  in.caretWindow = hwnd;
+  in.caretSize = SIZE{width <= 0 ? 1 : width, height <= 0 ? 16 : height};
+  in.caretPos = POINT{0, 0};
+  in.caretHide = 1;
+  return TRUE;
+}
+
+BOOL DestroyCaret()
+{
+  UserGuard guard(UserLock());
+  if (Input().caretWindow == nullptr)
+    return FALSE;
+  Input().caretWindow = nullptr;
+  Input().caretHide = 1;
+  return TRUE;
+}
+
+BOOL ShowCaret(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  InputState& in = Input();
+  if (in.caretWindow == nullptr || (hwnd != nullptr && hwnd != in.caretWindow) || in.caretHide == 0)
+    return FALSE;
+  --in.caretHide;
+  return TRUE;
+}
+
+BOOL HideCaret(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  InputState& in = Input();
+  if (in.caretWindow == nullptr || (hwnd != nullptr && hwnd != in.caretWindow))
+    return FALSE;
+  ++in.caretHide;
+  return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y)
+{
+  UserGuard guard(UserLock());
+  if (Input().caretWindow == nullptr)
+    return FALSE;
+  Input().caretPos = POINT{x, y};
+  return TRUE;
+}
+
+BOOL GetCaretPos(LPPOINT point)
+{
+  UserGuard guard(UserLock());
+  if (point == nullptr)
+    return FALSE;
+  *point = Input().caretPos;
+  return TRUE;
+}
+
+UINT GetCaretBlinkTime()
+{
+  UserGuard guard(UserLock());
+  return Input().caretBlink;
+}
+
+BOOL SetCaretBlinkTime(UINT milliseconds)
+{
+  UserGuard guard(UserLock());
+  Input().caretBlink = milliseconds;
+  return TRUE;
+}
+
+namespace w32 {
+
+bool GetCaretState(CaretState* state)
+{
+  UserGuard guard(UserLock());
+  InputState& in = Input();
+  if (in.caretWindow == nullptr || state == nullptr)
+    return false;
+  *state = CaretState{in.caretWindow, in.caretPos, in.caretSize, in.caretHide};
+  return true;
+}
+
+}  // namespace w32

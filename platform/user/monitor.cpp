@@ -1,0 +1,114 @@
+#include "platform/user/monitor.h"
+
+#include <cwchar>
+
+#include "platform/base/error.h"
+#include "platform/driver/display_driver.h"
+
+// The single monitor's handle.
+struct HMONITOR__ {
+  int index;
+};
+
+namespace {
+
+HMONITOR__ g_primary{0};
+
+}  // namespace
+
+HMONITOR MonitorFromWindow(HWND, DWORD)
+{
+  return &g_primary;
+}
+
+HMONITOR MonitorFromPoint(POINT point, DWORD flags)
+{
+  RECT screen = w32::Driver().ScreenRect();
+  bool inside = point.x >= screen.left && point.y >= screen.top && point.x < screen.right && point.y < screen.bottom;
+  return inside || flags != MONITOR_DEFAULTTONULL ? &g_primary : nullptr;
+}
+
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags)
+{
+  if (rect == nullptr)
+    return flags == MONITOR_DEFAULTTONULL ? nullptr : &g_primary;
+  RECT screen = w32::Driver().ScreenRect();
+  bool overlaps = rect->left < screen.right && rect->right > screen.left && rect->top < screen.bottom &&
+                  rect->bottom > screen.top;
+  return overlaps || flags != MONITOR_DEFAULTTONULL ? &g_primary : nullptr;
+}
+
+BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info)
+{
+  if (monitor != &g_primary || info == nullptr ||
+      (info->cbSize != sizeof(MONITORINFO) && info->cbSize != sizeof(MONITORINFOEXW))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  info->rcMonitor = w32::Driver().ScreenRect();
+  info->rcWork = w32::Driver().WorkArea();
+  info->dwFlags = MONITORINFOF_PRIMARY;
+  if (info->cbSize == sizeof(MONITORINFOEXW))
+    std::wcsncpy(reinterpret_cast<MONITORINFOEXW*>(info)->szDevice, L"\\\\.\\DISPLAY1", CCHDEVICENAME);
+  return TRUE;
+}
+
+int GetSystemMetrics(int index)
+{
+  RECT screen = w32::Driver().ScreenRect();
+  RECT work = w32::Driver().WorkArea();
+  int width = screen.right - screen.left, height = screen.bottom - screen.top;
+  switch (index) {
+  case SM_CXSCREEN:
+  case SM_CXVIRTUALSCREEN: return width;
+  case SM_CYSCREEN:
+  case SM_CYVIRTUALSCREEN: return height;
+  case SM_XVIRTUALSCREEN: return screen.left;
+  case SM_YVIRTUALSCREEN: return screen.top;
+  case SM_CXFULLSCREEN: return work.right - work.left;
+  case SM_CYFULLSCREEN: return work.bottom - work.top - 23;
+  case SM_CXVSCROLL:
+  case SM_CYHSCROLL: return 17;
+  case SM_CYCAPTION: return 23;
+  case SM_CXBORDER:
+  case SM_CYBORDER: return 1;
+  case SM_CXDLGFRAME:
+  case SM_CYDLGFRAME: return 3;
+  case SM_CXFRAME:
+  case SM_CYFRAME: return 4;
+  case SM_CXPADDEDBORDER: return 4;
+  case SM_CXICON:
+  case SM_CYICON:
+  case SM_CXCURSOR:
+  case SM_CYCURSOR: return 32;
+  case SM_CXSMICON:
+  case SM_CYSMICON: return 16;
+  case SM_CYMENU: return 20;
+  case SM_CXMIN: return 136;
+  case SM_CYMIN: return 39;
+  case SM_CXSIZE:
+  case SM_CYSIZE: return 23;
+  case SM_CXMINTRACK: return 136;
+  case SM_CYMINTRACK: return 39;
+  case SM_CXMAXTRACK: return width + 16;
+  case SM_CYMAXTRACK: return height + 16;
+  case SM_CXMAXIMIZED: return work.right - work.left + 16;
+  case SM_CYMAXIMIZED: return work.bottom - work.top + 16;
+  case SM_CXDOUBLECLK:
+  case SM_CYDOUBLECLK: return 4;
+  case SM_CXDRAG:
+  case SM_CYDRAG: return 4;
+  case SM_CMONITORS: return 1;
+  }
+  return 0;
+}
+
+BOOL SystemParametersInfoW(UINT action, UINT, PVOID data, UINT)
+{
+  if (action == SPI_GETWORKAREA && data != nullptr) {
+    *static_cast<RECT*>(data) = w32::Driver().WorkArea();
+    return TRUE;
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}

@@ -1,0 +1,351 @@
+// Creating and destroying windows, and calling their procedures.
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/base/error.h"
+#include "platform/driver/display_driver.h"
+#include "platform/user/monitor.h"
+#include "platform/user/paint.h"
+#include "platform/user/thread_queue.h"
+#include "platform/user/window_object.h"
+
+namespace w32 {
+
+LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  WNDPROC proc = nullptr;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr)
+      return 0;
+    proc = w->proc;
+  }
+  return proc != nullptr ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+namespace {
+
+// Default placement of overlapped windows: a cascade from the top-left corner of the work area.
+POINT DefaultPosition()
+{
+  static int next = 0;
+  RECT work = Driver().WorkArea();
+  int step = 26 * (next++ % 8);
+  return POINT{work.left + step, work.top + step};
+}
+
+void Unlink(Window* w)
+{
+  std::vector<HWND>* list = &TopLevelOrder();
+  if (w->parent != nullptr) {
+    Window* parent = LookupWindowQuiet(w->parent);
+    list = parent == nullptr ? nullptr : &parent->children;
+  }
+  if (list != nullptr)
+    list->erase(std::remove(list->begin(), list->end(), w->handle), list->end());
+}
+
+// Frees what is left of a window once its last message has been delivered.
+void Release(HWND hwnd)
+{
+  bool topLevel = false;
+  HRGN region = nullptr;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return;
+    topLevel = IsTopLevel(w);
+    region = w->windowRegion;
+    Unlink(w);
+    auto& timers = w->queue->timers;
+    if (w->queue == CurrentQueue())
+      timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+                   timers.end());
+    ForgetWindow(hwnd);
+  }
+  if (region != nullptr)
+    DeleteObject(region);
+  if (topLevel)
+    Driver().WindowDestroyed(hwnd);
+  FreeHandle(hwnd);
+}
+
+// WM_DESTROY goes to a window before its children, WM_NCDESTROY after them.
+void DestroyTree(HWND hwnd)
+{
+  CallProc(hwnd, WM_DESTROY, 0, 0);
+  std::vector<HWND> children;
+  {
+    UserGuard guard(UserLock());
+    if (Window* w = LookupWindowQuiet(hwnd))
+      children = w->children;
+  }
+  for (HWND child : children) {
+    {
+      UserGuard guard(UserLock());
+      Window* c = LookupWindowQuiet(child);
+      if (c == nullptr || c->destroying)
+        continue;
+      c->destroying = true;
+    }
+    DestroyTree(child);
+  }
+  CallProc(hwnd, WM_NCDESTROY, 0, 0);
+  Release(hwnd);
+}
+
+// The window's frame from WM_NCCALCSIZE: the client rectangle relative to the window's corner.
+void CalcClient(HWND hwnd, BOOL valid, WINDOWPOS* pos)
+{
+  NCCALCSIZE_PARAMS params{};
+  RECT rect;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return;
+    rect = w->rect;
+  }
+  params.rgrc[0] = rect;
+  params.rgrc[1] = rect;
+  params.rgrc[2] = rect;
+  params.lppos = pos;
+  CallProc(hwnd, WM_NCCALCSIZE, valid, reinterpret_cast<LPARAM>(&params));
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  if (w == nullptr)
+    return;
+  RECT c = params.rgrc[0];
+  c.left = std::clamp(c.left - rect.left, 0, std::max<LONG>(0, rect.right - rect.left));
+  c.top = std::clamp(c.top - rect.top, 0, std::max<LONG>(0, rect.bottom - rect.top));
+  c.right = std::clamp(c.right - rect.left, c.left, std::max<LONG>(c.left, rect.right - rect.left));
+  c.bottom = std::clamp(c.bottom - rect.top, c.top, std::max<LONG>(c.top, rect.bottom - rect.top));
+  w->client = c;
+}
+
+}  // namespace
+
+void RecalcClient(HWND hwnd, WINDOWPOS* pos)
+{
+  CalcClient(hwnd, TRUE, pos);
+}
+
+void PlaceWindow(Window* w, const RECT& rect)
+{
+  RECT insets = FrameInsets(w->style, w->exStyle);
+  LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+  // Until WM_NCCALCSIZE answers, the client area follows the style's frame.
+  if (w->client.right == 0 && w->client.bottom == 0)
+    w->client = RECT{insets.left, insets.top, std::max<LONG>(insets.left, width - insets.right),
+                     std::max<LONG>(insets.top, height - insets.bottom)};
+  w->rect = rect;
+  EnsureBacking(w);
+}
+
+}  // namespace w32
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (proc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return proc(hwnd, message, wParam, lParam);
+}
+
+BOOL IsWindow(HWND hwnd)
+{
+  return w32::LookupWindowQuiet(hwnd) != nullptr;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
+{
+  w32::UserGuard guard(w32::UserLock());
+  w32::Window* w = w32::LookupWindow(hwnd);
+  if (w == nullptr)
+    return 0;
+  if (processId != nullptr)
+    *processId = static_cast<DWORD>(getpid());
+  return w->queue->threadId;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+  using namespace w32;
+  std::shared_ptr<WindowClass> cls = FindClass(className, instance);
+  if (cls == nullptr) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return nullptr;
+  }
+  if (parent == HWND_MESSAGE)
+    parent = nullptr;
+  bool child = (style & WS_CHILD) != 0;
+  if ((child && !IsWindow(parent)) || (!child && parent != nullptr && !IsWindow(parent))) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  bool overlapped = (style & (WS_CHILD | WS_POPUP)) == 0;
+  // An overlapped window always has a caption, as documented.
+  if (overlapped)
+    style |= WS_CAPTION | WS_CLIPSIBLINGS;
+
+  auto window = std::make_unique<Window>();
+  window->cls = cls;
+  window->queue = CurrentQueue();
+  window->proc = cls->proc;
+  window->style = style & ~static_cast<DWORD>(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+  window->exStyle = exStyle;
+  window->instance = instance;
+  window->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
+  window->text = windowName != nullptr && !IS_INTRESOURCE(windowName) ? windowName : L"";
+  window->id = child ? static_cast<LONG_PTR>(reinterpret_cast<INT_PTR>(menu)) : 0;
+  window->parent = child ? parent : nullptr;
+  window->owner = child ? nullptr : RootOf(parent);
+  window->update = Region();
+
+  if (overlapped) {
+    RECT work = Driver().WorkArea();
+    if (x == CW_USEDEFAULT) {
+      POINT p = DefaultPosition();
+      x = p.x;
+      y = p.y;
+    }
+    if (width == CW_USEDEFAULT) {
+      width = (work.right - work.left) * 3 / 4;
+      height = (work.bottom - work.top) * 3 / 4;
+    }
+  }
+  if (x == CW_USEDEFAULT)
+    x = y = 0;
+  if (width == CW_USEDEFAULT)
+    width = height = 0;
+  width = std::max(0, width);
+  height = std::max(0, height);
+
+  HWND hwnd = AllocateHandle(std::move(window));
+  if (hwnd == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    PlaceWindow(w, RECT{x, y, x + width, y + height});
+    if (child) {
+      LookupWindowQuiet(parent)->children.insert(LookupWindowQuiet(parent)->children.begin(), hwnd);
+    } else {
+      auto& order = TopLevelOrder();
+      // Below the topmost windows unless topmost itself.
+      auto at = order.begin();
+      if (!(exStyle & WS_EX_TOPMOST))
+        while (at != order.end() && LookupWindowQuiet(*at) && (LookupWindowQuiet(*at)->exStyle & WS_EX_TOPMOST))
+          ++at;
+      order.insert(at, hwnd);
+    }
+  }
+  if (!child)
+    Driver().WindowCreated(hwnd);
+
+  // The creation sequence: WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE.
+  if (!child) {
+    MINMAXINFO info{};
+    RECT screen = Driver().ScreenRect();
+    int frame = FrameInsets(style, exStyle).left;
+    info.ptMaxSize = POINT{screen.right - screen.left + 2 * frame, screen.bottom - screen.top + 2 * frame};
+    info.ptMaxPosition = POINT{screen.left - frame, screen.top - frame};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    UserGuard guard(UserLock());
+    if (Window* w = LookupWindowQuiet(hwnd)) {
+      RECT r = w->rect;
+      r.right = r.left + std::min<LONG>(r.right - r.left, info.ptMaxTrackSize.x);
+      r.bottom = r.top + std::min<LONG>(r.bottom - r.top, info.ptMaxTrackSize.y);
+      PlaceWindow(w, r);
+    }
+  }
+  CREATESTRUCTW cs{param,   instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
+                   className, exStyle};
+  if (!CallProc(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    if (IsWindow(hwnd)) {
+      {
+        UserGuard guard(UserLock());
+        LookupWindowQuiet(hwnd)->destroying = true;
+      }
+      CallProc(hwnd, WM_NCDESTROY, 0, 0);
+      Release(hwnd);
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  CalcClient(hwnd, FALSE, nullptr);
+  if (!IsWindow(hwnd) || CallProc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(hwnd);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  RECT client{}, rect{};
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return nullptr;
+    client = w->client;
+    rect = w->rect;
+  }
+  CallProc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top));
+  CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(rect.left + client.left, rect.top + client.top));
+  if (style & WS_MAXIMIZE)
+    ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
+  else if (style & WS_MINIMIZE)
+    ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+  else if (style & WS_VISIBLE)
+    ShowWindow(hwnd, SW_SHOW);
+  return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd)
+{
+  using namespace w32;
+  std::vector<HWND> owned;
+  bool visible = false;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr)
+      return FALSE;
+    if (w->queue != CurrentQueue()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    if (w->destroying)
+      return TRUE;
+    w->destroying = true;
+    for (HWND top : TopLevelOrder())
+      if (Window* o = LookupWindowQuiet(top); o != nullptr && o->owner == hwnd)
+        owned.push_back(top);
+    visible = (w->style & WS_VISIBLE) != 0;
+  }
+  // Owned windows go first.
+  for (HWND o : owned)
+    DestroyWindow(o);
+  if (visible) {
+    {
+      UserGuard guard(UserLock());
+      if (Window* w = LookupWindowQuiet(hwnd))
+        w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+    }
+    HWND root = RootOf(hwnd);
+    if (root == hwnd)
+      Driver().WindowShown(hwnd, false);
+    else
+      InvalidateRect(GetParent(hwnd), nullptr, TRUE);
+  }
+  ActivateOtherThan(hwnd);
+  DestroyTree(hwnd);
+  return TRUE;
+}

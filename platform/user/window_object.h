@@ -1,0 +1,152 @@
+#pragma once
+// Internal: the window manager's state. Windows live in a handle table with generation counters, so
+// an HWND of a destroyed window never reaches freed memory: lookups of stale handles simply fail.
+//
+// Locking: one recursive lock (UserLock) guards the table, the classes and the global input state.
+// It is never held while a window procedure runs or while a thread waits; code that calls out
+// looks the window up again afterwards, because the call may have destroyed it.
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/dc_object.h"
+#include "platform/user/input.h"
+#include "platform/user/window.h"
+
+namespace w32 {
+
+struct ThreadQueue;
+
+struct WindowClass {
+  std::wstring name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int clsExtra = 0;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSmall = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::vector<BYTE> extra;
+};
+
+enum class ShowState { Normal, Minimized, Maximized };
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  std::shared_ptr<ThreadQueue> queue;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  std::vector<BYTE> extra;
+  HWND parent = nullptr;
+  HWND owner = nullptr;
+  // Front to back.
+  std::vector<HWND> children;
+  // The window rectangle in the parent's client coordinates (screen coordinates at the top level)
+  // and the client rectangle relative to the window's top-left corner.
+  RECT rect{0, 0, 0, 0};
+  RECT client{0, 0, 0, 0};
+  std::wstring text;
+  std::map<std::wstring, HANDLE> props;
+  ShowState show = ShowState::Normal;
+  RECT restoreRect{0, 0, 0, 0};
+  bool destroying = false;
+  bool redraw = true;
+  // Invalid part of the client area, in client coordinates.
+  Region update;
+  bool erase = false;
+  HRGN windowRegion = nullptr;
+  HICON iconBig = nullptr;
+  HICON iconSmall = nullptr;
+  BYTE layeredAlpha = 255;
+  COLORREF layeredKey = 0;
+  DWORD layeredFlags = 0;
+  // Top-level windows only.
+  std::shared_ptr<PixelBuffer> backing;
+};
+
+std::recursive_mutex& UserLock();
+using UserGuard = std::lock_guard<std::recursive_mutex>;
+
+// The window behind a handle (lock held), or null with ERROR_INVALID_WINDOW_HANDLE.
+Window* LookupWindow(HWND hwnd);
+Window* LookupWindowQuiet(HWND hwnd);
+HWND AllocateHandle(std::unique_ptr<Window> window);
+void FreeHandle(HWND hwnd);
+// Top-level windows of the process, front to back.
+std::vector<HWND>& TopLevelOrder();
+// All windows of a thread, parents before children, in z-order.
+std::vector<HWND> WindowsOfThread(const ThreadQueue* queue);
+
+bool IsTopLevel(const Window* w);
+HWND RootOf(HWND hwnd);
+// Screen position of the window's top-left corner and of its client area.
+POINT WindowScreenOrigin(HWND hwnd);
+POINT ClientScreenOrigin(HWND hwnd);
+// Visible all the way up (WS_VISIBLE on the window and all its ancestors).
+bool IsReallyVisible(HWND hwnd);
+void EnsureBacking(Window* w);
+
+// The class of a window (lock held).
+std::shared_ptr<WindowClass> FindClass(LPCWSTR name, HINSTANCE instance);
+
+// Global input state.
+struct InputState {
+  HWND active = nullptr;
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  POINT cursor{0, 0};
+  BYTE asyncKeys[256] = {};
+  BYTE syncKeys[256] = {};
+  // Double-click detection.
+  HWND lastClickWindow = nullptr;
+  UINT lastClickMessage = 0;
+  DWORD lastClickTime = 0;
+  POINT lastClickPoint{0, 0};
+  // TrackMouseEvent.
+  HWND tracked = nullptr;
+  DWORD trackFlags = 0;
+  DWORD hoverTime = 400;
+  std::chrono::steady_clock::time_point hoverStart;
+  POINT hoverOrigin{0, 0};
+  // A caption drag or border resize that the layer tracks itself.
+  HWND moving = nullptr;
+  int moveHit = 0;
+  POINT moveStart{0, 0};
+  RECT moveRect{0, 0, 0, 0};
+  // Caret.
+  HWND caretWindow = nullptr;
+  POINT caretPos{0, 0};
+  SIZE caretSize{0, 0};
+  int caretHide = 1;
+  UINT caretBlink = 530;
+};
+InputState& Input();
+
+// Frame thickness of a style: how far the client area is inset from the window rectangle.
+RECT FrameInsets(DWORD style, DWORD exStyle);
+
+// Calls the window procedure on this thread (the caller has checked the thread).
+LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Sets position and size without the messages of SetWindowPos (lock held).
+void PlaceWindow(Window* w, const RECT& rect);
+// Moves activation away from a window that is being hidden or destroyed.
+void ActivateOtherThan(HWND hwnd);
+// Clears focus, capture, tracking and caret references to a window that is going away.
+void ForgetWindow(HWND hwnd);
+// Resets the hover timer after the mouse moved (lock held).
+void NoteMouseMoved(POINT screen);
+// Writes pending pixel changes to the display driver.
+void FlushPixels();
+
+}  // namespace w32

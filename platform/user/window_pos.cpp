@@ -1,0 +1,488 @@
+// Position, size, z-order, show state and coordinates of windows.
+#include <algorithm>
+
+#include "platform/base/error.h"
+#include "platform/base/rect.h"
+#include "platform/driver/display_driver.h"
+#include "platform/gdi/gdi_object.h"
+#include "platform/user/monitor.h"
+#include "platform/user/paint.h"
+#include "platform/user/thread_queue.h"
+#include "platform/user/window_object.h"
+
+#ifndef SWP_NOCLIENTSIZE
+#define SWP_NOCLIENTSIZE 0x0800
+#define SWP_NOCLIENTMOVE 0x1000
+#endif
+
+namespace w32 {
+
+void RecalcClient(HWND hwnd, WINDOWPOS* pos);
+void InvalidateTree(HWND hwnd);
+
+namespace {
+
+// Puts a window at its new place in its sibling list; topmost top-level windows stay in front.
+void Restack(Window* w, HWND after)
+{
+  std::vector<HWND>* list = &TopLevelOrder();
+  if (w->parent != nullptr) {
+    Window* parent = LookupWindowQuiet(w->parent);
+    if (parent == nullptr)
+      return;
+    list = &parent->children;
+  }
+  list->erase(std::remove(list->begin(), list->end(), w->handle), list->end());
+  bool topLevel = w->parent == nullptr;
+  if (topLevel && after == HWND_TOPMOST)
+    w->exStyle |= WS_EX_TOPMOST;
+  else if (topLevel && after == HWND_NOTOPMOST)
+    w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+  auto firstNormal = list->begin();
+  if (topLevel)
+    while (firstNormal != list->end() && LookupWindowQuiet(*firstNormal) &&
+           (LookupWindowQuiet(*firstNormal)->exStyle & WS_EX_TOPMOST))
+      ++firstNormal;
+  bool topmost = topLevel && (w->exStyle & WS_EX_TOPMOST);
+  if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+    list->insert(topmost ? list->begin() : firstNormal, w->handle);
+  } else if (after == HWND_BOTTOM) {
+    list->insert(topmost ? firstNormal : list->end(), w->handle);
+  } else {
+    auto it = std::find(list->begin(), list->end(), after);
+    list->insert(it == list->end() ? list->begin() : it + 1, w->handle);
+  }
+}
+
+bool ContainsPoint(Window* w, POINT inParent)
+{
+  if (!PtInRect(&w->rect, inParent))
+    return false;
+  if (w->windowRegion != nullptr)
+    return PtInRegion(w->windowRegion, inParent.x - w->rect.left, inParent.y - w->rect.top);
+  return true;
+}
+
+// The deepest visible, enabled child under a point given in the window's client coordinates.
+HWND ChildAt(HWND hwnd, POINT pt)
+{
+  Window* w = LookupWindowQuiet(hwnd);
+  if (w == nullptr)
+    return hwnd;
+  for (HWND child : w->children) {
+    Window* c = LookupWindowQuiet(child);
+    if (c == nullptr || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !ContainsPoint(c, pt))
+      continue;
+    if (c->exStyle & WS_EX_TRANSPARENT)
+      continue;
+    return ChildAt(child, POINT{pt.x - c->rect.left - c->client.left, pt.y - c->rect.top - c->client.top});
+  }
+  return hwnd;
+}
+
+}  // namespace
+
+// The window that mouse input at a screen point belongs to. A disabled top-level window under the
+// point swallows the input: it is reported through `blocked` and null is returned.
+HWND InputWindowFromPoint(POINT pt, bool* blocked)
+{
+  UserGuard guard(UserLock());
+  *blocked = false;
+  for (HWND top : TopLevelOrder()) {
+    Window* w = LookupWindowQuiet(top);
+    if (w == nullptr || !(w->style & WS_VISIBLE) || !ContainsPoint(w, pt))
+      continue;
+    // Layered click-through windows (window shadows) let the input pass.
+    if ((w->exStyle & WS_EX_LAYERED) && (w->exStyle & WS_EX_TRANSPARENT))
+      continue;
+    if (w->style & WS_DISABLED) {
+      *blocked = true;
+      return nullptr;
+    }
+    return ChildAt(top, POINT{pt.x - w->rect.left - w->client.left, pt.y - w->rect.top - w->client.top});
+  }
+  return nullptr;
+}
+
+}  // namespace w32
+
+using namespace w32;
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+  WINDOWPOS pos{hwnd, insertAfter, x, y, width, height, flags};
+  RECT oldRect, oldClient;
+  bool topLevel;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr)
+      return FALSE;
+    oldRect = w->rect;
+    oldClient = w->client;
+    topLevel = IsTopLevel(w);
+    if (flags & SWP_NOMOVE) {
+      pos.x = oldRect.left;
+      pos.y = oldRect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+      pos.cx = oldRect.right - oldRect.left;
+      pos.cy = oldRect.bottom - oldRect.top;
+    }
+  }
+  if (!(flags & SWP_NOSENDCHANGING))
+    CallProc(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  pos.cx = std::max(0, pos.cx);
+  pos.cy = std::max(0, pos.cy);
+  RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+  bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
+  bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
+               (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
+  bool wasVisible, nowVisible;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return FALSE;
+    w->rect = newRect;
+    EnsureBacking(w);
+    if (!(flags & SWP_NOZORDER))
+      Restack(w, pos.hwndInsertAfter);
+    wasVisible = (w->style & WS_VISIBLE) != 0;
+    if (flags & SWP_SHOWWINDOW)
+      w->style |= WS_VISIBLE;
+    if (flags & SWP_HIDEWINDOW)
+      w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+    nowVisible = (w->style & WS_VISIBLE) != 0;
+  }
+  if (sized || (flags & SWP_FRAMECHANGED))
+    RecalcClient(hwnd, &pos);
+  RECT newClient;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return FALSE;
+    newClient = w->client;
+  }
+  // Repaint what changed: the window itself, and for child windows the parent where it was.
+  bool clientSized = (newClient.right - newClient.left) != (oldClient.right - oldClient.left) ||
+                     (newClient.bottom - newClient.top) != (oldClient.bottom - oldClient.top);
+  if (!(flags & SWP_NOREDRAW)) {
+    if (nowVisible && (sized || clientSized || (flags & SWP_FRAMECHANGED) || !wasVisible || (moved && !topLevel)))
+      InvalidateTree(hwnd);
+    if (!topLevel && wasVisible && (moved || sized || !nowVisible))
+      InvalidateRect(GetParent(hwnd), &oldRect, TRUE);
+  }
+  if (topLevel) {
+    if (moved || sized)
+      Driver().WindowMoved(hwnd, newRect);
+    if (!(flags & SWP_NOZORDER))
+      Driver().WindowRestacked(hwnd);
+    if (wasVisible != nowVisible)
+      Driver().WindowShown(hwnd, nowVisible);
+  }
+  if (topLevel && nowVisible && !(flags & SWP_NOACTIVATE))
+    SetActiveWindow(hwnd);
+  pos.x = newRect.left;
+  pos.y = newRect.top;
+  pos.flags = flags;
+  if (!moved)
+    pos.flags |= SWP_NOMOVE;
+  if (!sized)
+    pos.flags |= SWP_NOSIZE;
+  if (!clientSized)
+    pos.flags |= SWP_NOCLIENTSIZE;
+  if (!moved && newClient.left == oldClient.left && newClient.top == oldClient.top)
+    pos.flags |= SWP_NOCLIENTMOVE;
+  CallProc(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
+{
+  return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL BringWindowToTop(HWND hwnd)
+{
+  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+namespace {
+
+// Leaves the minimised or maximised state for the remembered normal placement.
+void Restore(HWND hwnd)
+{
+  RECT restore;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr || w->show == ShowState::Normal)
+      return;
+    w->show = ShowState::Normal;
+    w->style &= ~static_cast<DWORD>(WS_MAXIMIZE | WS_MINIMIZE);
+    restore = w->restoreRect;
+  }
+  SetWindowPos(hwnd, nullptr, restore.left, restore.top, restore.right - restore.left, restore.bottom - restore.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void Maximize(HWND hwnd)
+{
+  MINMAXINFO info{};
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr || w->show == ShowState::Maximized)
+      return;
+    if (w->show == ShowState::Normal)
+      w->restoreRect = w->rect;
+    RECT area = w->parent == nullptr ? Driver().WorkArea() : RECT{0, 0, 0, 0};
+    if (w->parent != nullptr)
+      if (Window* parent = LookupWindowQuiet(w->parent))
+        area = RECT{0, 0, parent->client.right - parent->client.left, parent->client.bottom - parent->client.top};
+    int frame = FrameInsets(w->style, w->exStyle).left;
+    info.ptMaxPosition = POINT{area.left - frame, area.top - frame};
+    info.ptMaxSize = POINT{area.right - area.left + 2 * frame, area.bottom - area.top + 2 * frame};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  }
+  CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return;
+    w->show = ShowState::Maximized;
+    w->style = (w->style & ~static_cast<DWORD>(WS_MINIMIZE)) | WS_MAXIMIZE;
+  }
+  SetWindowPos(hwnd, nullptr, info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxSize.x, info.ptMaxSize.y,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void Minimize(HWND hwnd)
+{
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr || w->show == ShowState::Minimized)
+      return;
+    if (w->show == ShowState::Normal)
+      w->restoreRect = w->rect;
+    w->show = ShowState::Minimized;
+    w->style = (w->style & ~static_cast<DWORD>(WS_MAXIMIZE)) | WS_MINIMIZE;
+  }
+  // A minimised window sits far off the screen with the documented small size.
+  SetWindowPos(hwnd, nullptr, -32000, -32000, 160, 28, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+}  // namespace
+
+BOOL ShowWindow(HWND hwnd, int command)
+{
+  bool wasVisible, topLevel;
+  ShowState state;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr)
+      return FALSE;
+    wasVisible = (w->style & WS_VISIBLE) != 0;
+    topLevel = IsTopLevel(w);
+    state = w->show;
+  }
+  if (command == SW_HIDE) {
+    if (!wasVisible)
+      return FALSE;
+    CallProc(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ActivateOtherThan(hwnd);
+    return TRUE;
+  }
+  bool activate = false;
+  switch (command) {
+  case SW_SHOWNORMAL:
+  case SW_RESTORE:
+  case SW_SHOWDEFAULT:
+    activate = true;
+    [[fallthrough]];
+  case SW_SHOWNOACTIVATE:
+    if (state != ShowState::Normal)
+      Restore(hwnd);
+    break;
+  case SW_SHOW: activate = true; break;
+  case SW_SHOWNA: break;
+  case SW_MAXIMIZE:
+    activate = true;
+    Maximize(hwnd);
+    break;
+  case SW_SHOWMINIMIZED:
+    activate = true;
+    Minimize(hwnd);
+    break;
+  case SW_MINIMIZE:
+  case SW_SHOWMINNOACTIVE:
+    Minimize(hwnd);
+    break;
+  default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+  }
+  if (!IsWindow(hwnd))
+    return wasVisible;
+  if (!wasVisible) {
+    CallProc(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (topLevel && activate && IsWindow(hwnd))
+    SetActiveWindow(hwnd);
+  else if (command == SW_MINIMIZE)
+    ActivateOtherThan(hwnd);
+  return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hwnd)
+{
+  return IsReallyVisible(hwnd);
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  return w != nullptr && w->show == ShowState::Minimized;
+}
+
+BOOL IsZoomed(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  return w != nullptr && w->show == ShowState::Maximized;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable)
+{
+  bool wasDisabled;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr)
+      return FALSE;
+    wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == !enable)
+      return wasDisabled;
+    if (enable)
+      w->style &= ~static_cast<DWORD>(WS_DISABLED);
+    else
+      w->style |= WS_DISABLED;
+  }
+  if (!enable) {
+    // A disabled window keeps neither the keyboard focus nor the mouse capture.
+    HWND focus = GetFocus();
+    if (focus == hwnd || IsChild(hwnd, focus))
+      SetFocus(nullptr);
+    HWND capture = GetCapture();
+    if (capture == hwnd || IsChild(hwnd, capture))
+      ReleaseCapture();
+  }
+  CallProc(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  return w != nullptr && !(w->style & WS_DISABLED);
+}
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindow(hwnd);
+  if (w == nullptr || rect == nullptr)
+    return FALSE;
+  POINT origin = WindowScreenOrigin(hwnd);
+  *rect = RECT{origin.x, origin.y, origin.x + w->rect.right - w->rect.left, origin.y + w->rect.bottom - w->rect.top};
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindow(hwnd);
+  if (w == nullptr || rect == nullptr)
+    return FALSE;
+  *rect = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point)
+{
+  if (point == nullptr || !IsWindow(hwnd))
+    return FALSE;
+  POINT origin = ClientScreenOrigin(hwnd);
+  point->x += origin.x;
+  point->y += origin.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point)
+{
+  if (point == nullptr || !IsWindow(hwnd))
+    return FALSE;
+  POINT origin = ClientScreenOrigin(hwnd);
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
+{
+  POINT a = from == nullptr ? POINT{0, 0} : ClientScreenOrigin(from);
+  POINT b = to == nullptr ? POINT{0, 0} : ClientScreenOrigin(to);
+  int dx = a.x - b.x, dy = a.y - b.y;
+  for (UINT i = 0; points != nullptr && i < count; ++i) {
+    points[i].x += dx;
+    points[i].y += dy;
+  }
+  return MAKELONG(dx, dy);
+}
+
+HWND WindowFromPoint(POINT point)
+{
+  bool blocked;
+  return InputWindowFromPoint(point, &blocked);
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindow(parent);
+  if (w == nullptr || point.x < 0 || point.y < 0 || point.x >= w->client.right - w->client.left ||
+      point.y >= w->client.bottom - w->client.top)
+    return nullptr;
+  for (HWND child : w->children)
+    if (Window* c = LookupWindowQuiet(child); c != nullptr && PtInRect(&c->rect, point))
+      return child;
+  return parent;
+}
+
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
+{
+  if (rect == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECT insets = FrameInsets(style, exStyle);
+  rect->left -= insets.left;
+  rect->top -= insets.top + (menu ? GetSystemMetrics(SM_CYMENU) : 0);
+  rect->right += insets.right;
+  rect->bottom += insets.bottom;
+  return TRUE;
+}
+
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
+{
+  return AdjustWindowRectEx(rect, style, menu, 0);
+}
