@@ -47,7 +47,7 @@ const std::map<std::wstring, std::vector<std::string>>& AliasTable()
       {L"simsun", cjkSans},        {L"新宋体", cjkSans},          {L"nsimsun", cjkSans},
       {L"黑体", cjkSans},          {L"simhei", cjkSans},          {L"segoe ui", uiSans},
       {L"tahoma", uiSans},         {L"verdana", uiSans},          {L"ms shell dlg", uiSans},
-      {L"ms shell dlg 2", uiSans}, {L"ms sans serif", uiSans},    {L"arial", arial},
+      {L"ms shell dlg 2", uiSans}, {L"system", uiSans}, {L"ms sans serif", uiSans},    {L"arial", arial},
       {L"helvetica", arial},       {L"times new roman", serif},   {L"courier new", mono},
       {L"consolas", mono},
   };
