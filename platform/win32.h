@@ -18,6 +18,7 @@
 #include "platform/kernel/registry.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
+#include "platform/text/gdiplus.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "platform/user/input.h"

@@ -252,7 +252,7 @@ void DrawLayout(cairo_t* cr, const TextFont& font, const TextLayout& layout, con
       cairo_rectangle(cr, line.x, line.y, line.width, metrics.height);
       cairo_fill(cr);
     }
-    cairo_set_source_rgb(cr, paint.red, paint.green, paint.blue);
+    cairo_set_source_rgba(cr, paint.red, paint.green, paint.blue, paint.alpha);
     std::wstring_view shown = text.substr(line.begin, line.end - line.begin);
     font.Draw(cr, line.x, line.y, shown);
     if (line.ellipsis)

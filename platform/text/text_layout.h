@@ -35,7 +35,7 @@ struct TextLayout {
 TextLayout LayoutText(const TextFont& font, std::wstring_view text, const RECT& rect, UINT format);
 
 struct TextPaint {
-  double red = 0, green = 0, blue = 0;
+  double red = 0, green = 0, blue = 0, alpha = 1;
   bool opaque = false;  // fill each line's cell with the background colour first
   double bkRed = 1, bkGreen = 1, bkBlue = 1;
 };
