@@ -5,7 +5,20 @@
 
 #include <cstring>
 
+#include "app/UsageReporter.h"
+
 namespace Velmora {
+
+void CCurlGlobal::Init()
+{
+  curl_global_init(CURL_GLOBAL_ALL);
+}
+
+void CCurlGlobal::Cleanup()
+{
+  if (WaitForUsageReports(0))
+    curl_global_cleanup();
+}
 
 char* WideToUtf8(char* dest, LPCWSTR source, int capacity)
 {
@@ -147,6 +160,9 @@ bool CPackageDownload::Run(LPCWSTR url, LPCWSTR filePath, const ProgressSink& pr
     std::lock_guard<std::mutex> lock(m_mutex);
     m_hCurl = curl_easy_init();
     m_pFile = _wfopen(filePath, L"wb");
+    // A large stream buffer: the package arrives in 16 KiB pieces, written in 1 MiB blocks.
+    if (m_pFile != nullptr)
+      std::setvbuf(m_pFile, nullptr, _IOFBF, 1024 * 1024);
     m_progress = progress;
   }
   CURL* curl = m_hCurl;

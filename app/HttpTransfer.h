@@ -18,6 +18,14 @@ constexpr size_t kMaxTextResponse = 1024 * 1024;
 // The result of a request whose handle could not be made.
 constexpr int kNoTransfer = 99;
 
+// libcurl's global state: set up once, before any request and any thread; released at the end
+// unless a detached usage report is still under way (it would lose the state under its feet).
+class CCurlGlobal {
+public:
+  static void Init();
+  static void Cleanup();
+};
+
 // UTF-16 to UTF-8 into a buffer of `capacity` bytes, cut to capacity - 1 bytes when longer; always
 // terminated. Returns dest.
 char* WideToUtf8(char* dest, LPCWSTR source, int capacity);

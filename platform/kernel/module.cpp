@@ -12,6 +12,7 @@
 
 #include "platform/kernel/errors.h"
 #include "platform/kernel/path_map.h"
+#include "platform/kernel/system_info.h"
 #include "platform/kernel/text.h"
 
 using namespace w32;
@@ -39,6 +40,14 @@ Modules& GetModules()
 {
   static Modules* modules = new Modules;
   return *modules;
+}
+
+// The layer's own built-in modules are registered on first use of the module functions, so that
+// they exist without relying on static initialisers being linked in.
+Modules& GetModulesWithBuiltins()
+{
+  RegisterKernelBuiltins();
+  return GetModules();
 }
 
 // "C:\x\Shcore.dll" and "shcore" both become "SHCORE".
@@ -132,7 +141,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
 
 HMODULE GetModuleHandleW(LPCWSTR moduleName)
 {
-  Modules& modules = GetModules();
+  Modules& modules = GetModulesWithBuiltins();
   std::lock_guard<std::mutex> guard(modules.lock);
   if (!moduleName)
     return &modules.main;
@@ -152,7 +161,7 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  Modules& modules = GetModules();
+  Modules& modules = GetModulesWithBuiltins();
   {
     std::lock_guard<std::mutex> guard(modules.lock);
     if (HINSTANCE__* builtin = FindBuiltin(modules, fileName))

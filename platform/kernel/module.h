@@ -4,7 +4,9 @@
 // dlopen for any other name.
 #include "platform/base/types.h"
 
-typedef INT_PTR (*FARPROC)();
+// An exported function; callers cast it to the function's real type. A pointer to a function
+// without arguments or result converts to any other function pointer without a warning.
+typedef void (*FARPROC)(void);
 
 // The program's own path as a "Z:\..." path for the main module (null), the library's path for a
 // loaded one. Cut to `size` with ERROR_INSUFFICIENT_BUFFER, returning `size`, like the real call.

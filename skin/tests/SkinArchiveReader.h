@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-// A small reader of the skin archive for the tests: it lists the central directory and unpacks
-// members. It stands in for the framework's own ZIP reader and can be swapped for it.
+#include "skinui/utils/ZipPackage.h"
+
+// The skin archive as the installer carries it: resource "ZIPRES" 130 of this test program, read
+// with the framework's ZIP package reader.
 class SkinArchiveReader {
 public:
     struct Entry {
@@ -15,20 +17,21 @@ public:
         uint32_t crc = 0;
         uint32_t compressedSize = 0;
         uint32_t size = 0;
-        uint32_t localHeaderOffset = 0;
     };
 
-    // Reads the whole archive and its central directory; false with GetError() on failure.
-    bool Open(const std::string& path);
+    ~SkinArchiveReader();
+
+    // Opens the embedded archive and lists its central directory; false with GetError() on failure.
+    bool OpenEmbedded();
     const std::vector<Entry>& Entries() const { return m_entries; }
-    // Unpacks a member (stored or deflated) and checks its CRC.
+    // Unpacks a member (the reader checks its size and CRC).
     bool Read(const std::string& name, std::string& content) const;
     const std::string& GetError() const { return m_error; }
 
 private:
     bool Fail(const std::string& error) const;
 
-    std::vector<uint8_t> m_bytes;
+    SkinUI::HZIPPACKAGE m_zip = nullptr;
     std::vector<Entry> m_entries;
     mutable std::string m_error;
 };

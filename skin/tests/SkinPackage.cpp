@@ -5,7 +5,7 @@
 const SkinArchiveReader& SkinArchive()
 {
     static SkinArchiveReader archive;
-    static const bool opened = archive.Open(SKIN_ZIP_PATH);
+    static const bool opened = archive.OpenEmbedded();
     if (!opened)
         ADD_FAILURE() << archive.GetError();
     return archive;

@@ -92,3 +92,12 @@ TEST(SkinArchive, EveryMemberUnpacksToItsSourceFile)
 }
 
 }  // namespace
+
+TEST(SkinEmbedding, ProgramCarriesTheArchiveAndTheIconGroup)
+{
+    EXPECT_FALSE(SkinArchive().Entries().empty());
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(131));
+    EXPECT_NE(icon, nullptr);
+    HRSRC group = FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(131), RT_GROUP_ICON);
+    EXPECT_NE(group, nullptr);
+}
