@@ -77,43 +77,45 @@ int TextCanvas::InkOutside(const RECT& rect) const
   return count;
 }
 
-std::string CompareWithGolden(const TextCanvas& canvas, const std::string& name)
+std::string CompareWithGolden(cairo_surface_t* surface, const std::string& name)
 {
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
   const std::string reference = std::string(TEXT_GOLDEN_DIR) + "/" + name + ".png";
   const std::string actual = std::string(TEXT_OUTPUT_DIR) + "/" + name + ".actual.png";
   const std::string difference = std::string(TEXT_OUTPUT_DIR) + "/" + name + ".diff.png";
-  cairo_surface_flush(canvas.surface());
+  cairo_surface_flush(surface);
 
   cairo_surface_t* golden = cairo_image_surface_create_from_png(reference.c_str());
   if (cairo_surface_status(golden) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(golden);
     if (std::getenv("SKINUI_UPDATE_GOLDEN") != nullptr) {
-      cairo_surface_write_to_png(canvas.surface(), reference.c_str());
+      cairo_surface_write_to_png(surface, reference.c_str());
       return std::string();
     }
-    cairo_surface_write_to_png(canvas.surface(), actual.c_str());
+    cairo_surface_write_to_png(surface, actual.c_str());
     return "no reference image " + reference + " (actual written to " + actual + ")";
   }
 
   std::ostringstream failure;
-  if (cairo_image_surface_get_width(golden) != canvas.width() ||
-      cairo_image_surface_get_height(golden) != canvas.height()) {
+  if (cairo_image_surface_get_width(golden) != width ||
+      cairo_image_surface_get_height(golden) != height) {
     failure << "size differs from " << reference;
   } else {
     // Anti-aliasing may move a little between library versions: a channel may differ by a small
     // amount anywhere, and a few edge pixels by more.
     const int channelTolerance = 24;
-    const int allowedOutliers = canvas.width() * canvas.height() / 500;
-    cairo_surface_t* diff = cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas.width(), canvas.height());
-    const unsigned char* a = cairo_image_surface_get_data(canvas.surface());
+    const int allowedOutliers = width * height / 500;
+    cairo_surface_t* diff = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    const unsigned char* a = cairo_image_surface_get_data(surface);
     const unsigned char* b = cairo_image_surface_get_data(golden);
     unsigned char* d = cairo_image_surface_get_data(diff);
-    int strideA = cairo_image_surface_get_stride(canvas.surface());
+    int strideA = cairo_image_surface_get_stride(surface);
     int strideB = cairo_image_surface_get_stride(golden);
     int strideD = cairo_image_surface_get_stride(diff);
     int outliers = 0;
-    for (int y = 0; y < canvas.height(); ++y)
-      for (int x = 0; x < canvas.width(); ++x) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
         uint32_t pa = reinterpret_cast<const uint32_t*>(a + y * strideA)[x];
         uint32_t pb = reinterpret_cast<const uint32_t*>(b + y * strideB)[x];
         int worst = 0;
@@ -132,6 +134,6 @@ std::string CompareWithGolden(const TextCanvas& canvas, const std::string& name)
   }
   cairo_surface_destroy(golden);
   if (!failure.str().empty())
-    cairo_surface_write_to_png(canvas.surface(), actual.c_str());
+    cairo_surface_write_to_png(surface, actual.c_str());
   return failure.str();
 }

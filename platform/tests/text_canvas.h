@@ -36,4 +36,8 @@ class TextCanvas {
 // Compares the canvas with golden/<name>.png. A missing reference is written when
 // SKINUI_UPDATE_GOLDEN is set; on a mismatch the actual and a difference image are written to the
 // build folder. Returns an empty string on success, else a description of the failure.
-std::string CompareWithGolden(const TextCanvas& canvas, const std::string& name);
+std::string CompareWithGolden(cairo_surface_t* actual, const std::string& name);
+inline std::string CompareWithGolden(const TextCanvas& canvas, const std::string& name)
+{
+  return CompareWithGolden(canvas.surface(), name);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,8 @@
 
 #include "platform/tests/gdi_test_util.h"
 #include "platform/win32.h"
+#include "text_canvas.h"
+#include "text_golden_cases.h"
 
 using testutil::Dib;
 
@@ -322,6 +325,21 @@ TEST(TextGdiFonts, BadArgumentsAreRefusedWithoutDrawing)
   RECT r{0, 0, 20, 20};
   EXPECT_EQ(DrawTextW(nullptr, L"x", -1, &r, 0), 0);
   EXPECT_EQ(InkCount(dib, {0, 0, 20, 20}), 0);
+
+  // Absurd heights are limited instead of exhausting memory or overflowing.
+  for (int height : {INT_MIN, INT_MAX, -1, 1}) {
+    HFONT font = MakeFont(L"Arial", height);
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ old = SelectObject(dib.Dc(), font);
+    TEXTMETRICW tm{};
+    EXPECT_TRUE(GetTextMetricsW(dib.Dc(), &tm));
+    EXPECT_GT(tm.tmHeight, 0);
+    EXPECT_LE(tm.tmHeight, 4000);
+    EXPECT_TRUE(GetTextExtentPoint32W(dib.Dc(), L"Wi", 2, &size));
+    EXPECT_TRUE(TextOutW(dib.Dc(), 0, 0, L"Wi", 2));
+    SelectObject(dib.Dc(), old);
+    DeleteObject(font);
+  }
 }
 
 namespace {
@@ -386,4 +404,24 @@ TEST_F(TextDc, BoldAndUnderlinedFontsDrawDifferently)
   }
   EXPECT_GT(ink[1], ink[0] * 11 / 10);
   EXPECT_GT(ink[2], ink[0] + 50);
+}
+
+TEST(TextGdiGolden, DrawTextOnADibMatchesTheReferenceImages)
+{
+  for (const GoldenTextCase& c : kGoldenTextCases) {
+    const int width = c.rect.right + c.rect.left, height = c.rect.bottom + c.rect.top;
+    Dib dib(width, height, kWhite);
+    HFONT font = MakeFont(c.face, -c.em);
+    HGDIOBJ old = SelectObject(dib.Dc(), font);
+    SetTextColor(dib.Dc(), c.color);
+    SetBkMode(dib.Dc(), TRANSPARENT);
+    RECT rect = c.rect;
+    DrawTextW(dib.Dc(), c.text, -1, &rect, c.format);
+    SelectObject(dib.Dc(), old);
+    DeleteObject(font);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(&dib.At(0, 0)), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    EXPECT_EQ(CompareWithGolden(surface, c.name), "") << c.name;
+    cairo_surface_destroy(surface);
+  }
 }
