@@ -73,6 +73,21 @@ TEST(TextFontFallback, CharactersMissingFromTheFaceComeFromAFaceThatHasThem)
   EXPECT_EQ(latin->Advance(L'中'), cjk->Advance(L'中'));
 }
 
+TEST(TextFontFallback, EveryCharacterOfTheInstallerTextsHasARealGlyphInEveryAliasFace)
+{
+  const std::wstring texts[] = {L"Velmora 立即安装 我已阅读并同意《用户使用许可协议》", L"安装到：C:\\Program Files (x86)\\Brixel",
+                                L"正在安装中，请稍等... 0% 安装速度太慢？下载离线安装包", L"安装完成 简单易用、轻松上手 立即体验",
+                                L"重新安装 安装失败 离线安装包 提示 您确定要退出安装吗？是 否", L"\u2713 Hello"};
+  for (const wchar_t* face : {L"微软雅黑", L"Microsoft YaHei", L"宋体", L"SimSun", L"Segoe UI", L"Tahoma", L"Arial", L"Verdana"}) {
+    auto font = Font(face, -15);
+    for (const std::wstring& text : texts)
+      for (wchar_t c : text)
+        EXPECT_TRUE(font->HasGlyph(c)) << w32::Utf8(face) << " U+" << std::hex << static_cast<int>(c);
+    // A private-use character that no font has is reported as missing, not silently boxed.
+    EXPECT_FALSE(font->HasGlyph(static_cast<wchar_t>(0x10FFFD)));
+  }
+}
+
 TEST(TextFontMetrics, HeightsFollowTheLogfontConventionAtSeveralSizes)
 {
   for (const wchar_t* face : {L"微软雅黑", L"Arial", L"Tahoma"}) {
@@ -87,6 +102,10 @@ TEST(TextFontMetrics, HeightsFollowTheLogfontConventionAtSeveralSizes)
       EXPECT_LE(m.height, em * 3 / 2 + 2);
       EXPECT_GT(m.aveCharWidth, 0);
       EXPECT_GE(m.maxCharWidth, m.aveCharWidth);
+      // The widest character bounds every advance, also of characters drawn from fallback faces:
+      // width estimates (count times the widest) must never fall short.
+      for (wchar_t c : std::wstring(L"WM@%中文，…"))
+        EXPECT_LE(font->Advance(c), m.maxCharWidth) << static_cast<int>(c);
     }
     // A positive height is the cell height.
     for (int cell : {16, 20, 32}) {

@@ -202,6 +202,13 @@ int TextFont::FaceIndexOf(wchar_t c) const
   return GlyphOf(c).face;
 }
 
+bool TextFont::HasGlyph(wchar_t c) const
+{
+  std::lock_guard<std::mutex> guard(m_lock);
+  const Glyph& glyph = GlyphOf(c);
+  return glyph.face >= 0 && glyph.index != 0;
+}
+
 void TextFont::Draw(cairo_t* cr, double x, double top, std::wstring_view text, const int* dx) const
 {
   if (text.empty())

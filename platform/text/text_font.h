@@ -64,6 +64,8 @@ public:
   CharAbc Abc(wchar_t c) const;
   // Which face draws the character: 0 is the requested face, higher ones are fallbacks.
   int FaceIndexOf(wchar_t c) const;
+  // False when no face has the character and the missing-glyph box would be drawn.
+  bool HasGlyph(wchar_t c) const;
 
   // Draws with the top of the character cell at `top`, in the context's current source. With
   // `dx`, the pen advances by dx[i] after character i instead of its own advance.
