@@ -150,7 +150,7 @@ TEST_F(TextDc, TextMetricsDescribeTheSelectedFont)
     const wchar_t* face;
     int height, weight;
     bool underline;
-  } cases[] = {{L"微软雅黑", -14, FW_NORMAL, false}, {L"微软雅黑", -23, FW_BOLD, false},
+  } cases[] = {{L"微软雅黑", -14, FW_NORMAL, false}, {L"微软雅黑", -23, FW_BOLD, false}, {L"微软雅黑", -16, FW_HEAVY, false},
                {L"Arial", -12, FW_NORMAL, true}, {L"Tahoma", -28, FW_NORMAL, false}, {L"宋体", 20, FW_NORMAL, false}};
   for (const Case& c : cases) {
     Use(c.face, c.height, c.weight, c.underline);
@@ -404,6 +404,18 @@ TEST_F(TextDc, BoldAndUnderlinedFontsDrawDifferently)
   }
   EXPECT_GT(ink[1], ink[0] * 11 / 10);
   EXPECT_GT(ink[2], ink[0] + 50);
+
+  // A weight past the heaviest (normal plus a bold increment of 700) is still a heavy font.
+  HFONT heavy = MakeFont(L"微软雅黑", -16, FW_NORMAL + 700);
+  HGDIOBJ old = SelectObject(dib_.Dc(), heavy);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dib_.Dc(), &tm));
+  EXPECT_EQ(tm.tmWeight, 1000);
+  SetBkMode(dib_.Dc(), TRANSPARENT);
+  TextOutW(dib_.Dc(), 2, 2, text.c_str(), static_cast<int>(text.size()));
+  EXPECT_GT(InkCount(dib_, {0, 0, 200, 40}), ink[0] * 11 / 10);
+  SelectObject(dib_.Dc(), old);
+  DeleteObject(heavy);
 }
 
 TEST(TextGdiGolden, DrawTextOnADibMatchesTheReferenceImages)

@@ -185,7 +185,8 @@ BOOL GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics)
   metrics->tmExternalLeading = m.externalLeading;
   metrics->tmAveCharWidth = m.aveCharWidth;
   metrics->tmMaxCharWidth = m.maxCharWidth;
-  metrics->tmWeight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+  // Weights beyond the heaviest (a bold flag added to an already normal weight) count as the heaviest.
+  metrics->tmWeight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, FW_THIN, 1000);
   metrics->tmDigitizedAspectX = 96;
   metrics->tmDigitizedAspectY = 96;
   metrics->tmFirstChar = 0x20;
