@@ -12,19 +12,19 @@
 #include "platform/text/text_font.h"
 #include "text_canvas.h"
 
-using w32::FontSpec;
+using w32::FontDescription;
 using w32::TextFont;
 
 namespace {
 
 std::shared_ptr<const TextFont> Font(const std::wstring& face, int height, int weight = 400, bool underline = false)
 {
-  FontSpec spec;
-  spec.face = face;
-  spec.height = height;
-  spec.weight = weight;
-  spec.underline = underline;
-  return TextFont::Create(spec);
+  FontDescription description;
+  description.face = face;
+  description.height = height;
+  description.weight = weight;
+  description.underline = underline;
+  return TextFont::Create(description);
 }
 
 }  // namespace

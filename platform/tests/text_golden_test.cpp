@@ -8,10 +8,10 @@
 TEST(TextGolden, RepresentativeTextMatchesTheReferenceImages)
 {
   for (const GoldenTextCase& c : kGoldenTextCases) {
-    w32::FontSpec spec;
-    spec.face = c.face;
-    spec.height = -c.em;
-    auto font = w32::TextFont::Create(spec);
+    w32::FontDescription description;
+    description.face = c.face;
+    description.height = -c.em;
+    auto font = w32::TextFont::Create(description);
     TextCanvas canvas(c.rect.right + c.rect.left, c.rect.bottom + c.rect.top);
     w32::TextPaint paint;
     paint.red = GetRValue(c.color) / 255.0;

@@ -19,10 +19,10 @@ class TextLayoutTest : public ::testing::Test {
  protected:
   static std::shared_ptr<const TextFont> Font(const wchar_t* face, int em)
   {
-    w32::FontSpec spec;
-    spec.face = face;
-    spec.height = -em;
-    return TextFont::Create(spec);
+    w32::FontDescription description;
+    description.face = face;
+    description.height = -em;
+    return TextFont::Create(description);
   }
 
   static std::vector<std::wstring> Lines(const TextLayout& layout)

@@ -122,15 +122,15 @@ Font::Font(const WCHAR* family, REAL emSize, INT style, Unit unit)
     m_status = InvalidParameter;
     return;
   }
-  w32::FontSpec spec;
-  spec.face = family;
+  w32::FontDescription description;
+  description.face = family;
   double pixels = unit == UnitPoint ? emSize * 96.0 / 72.0 : emSize;
-  spec.height = -std::max(1, static_cast<int>(std::lround(std::min(pixels, 2000.0))));
-  spec.weight = (style & FontStyleBold) ? 700 : 400;
-  spec.italic = (style & FontStyleItalic) != 0;
-  spec.underline = (style & FontStyleUnderline) != 0;
-  spec.strikeOut = (style & FontStyleStrikeout) != 0;
-  m_text = w32::TextFont::Create(spec);
+  description.height = -std::max(1, static_cast<int>(std::lround(std::min(pixels, 2000.0))));
+  description.weight = (style & FontStyleBold) ? 700 : 400;
+  description.italic = (style & FontStyleItalic) != 0;
+  description.underline = (style & FontStyleUnderline) != 0;
+  description.strikeOut = (style & FontStyleStrikeout) != 0;
+  m_text = w32::TextFont::Create(description);
 }
 
 Font::~Font() = default;

@@ -27,17 +27,17 @@ cairo_scaled_font_t* MakeScaled(cairo_font_face_t* face, double em, const cairo_
 
 }  // namespace
 
-std::shared_ptr<const TextFont> TextFont::Create(const FontSpec& spec)
+std::shared_ptr<const TextFont> TextFont::Create(const FontDescription& description)
 {
-  return std::shared_ptr<const TextFont>(new TextFont(spec));
+  return std::shared_ptr<const TextFont>(new TextFont(description));
 }
 
-TextFont::TextFont(const FontSpec& spec) : m_spec(spec)
+TextFont::TextFont(const FontDescription& description) : m_description(description)
 {
   FaceRequest request;
-  request.face = spec.face;
-  request.weight = spec.weight <= 0 ? 400 : std::clamp(spec.weight, 1, 1000);
-  request.italic = spec.italic;
+  request.face = description.face;
+  request.weight = description.weight <= 0 ? 400 : std::clamp(description.weight, 1, 1000);
+  request.italic = description.italic;
   m_faces = MatchFaces(request);
 
   // Grayscale anti-aliasing with integer advances, as GDI text has.
@@ -46,9 +46,9 @@ TextFont::TextFont(const FontSpec& spec) : m_spec(spec)
   cairo_font_options_set_hint_style(m_options, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_hint_metrics(m_options, CAIRO_HINT_METRICS_ON);
 
-  if (spec.height < 0) {
-    m_em = -static_cast<double>(spec.height);
-  } else if (spec.height > 0) {
+  if (description.height < 0) {
+    m_em = -static_cast<double>(description.height);
+  } else if (description.height > 0) {
     // A cell height: find the em size whose ascent plus descent gives that height.
     cairo_font_options_t* plain = cairo_font_options_copy(m_options);
     cairo_font_options_set_hint_metrics(plain, CAIRO_HINT_METRICS_OFF);
@@ -56,7 +56,7 @@ TextFont::TextFont(const FontSpec& spec) : m_spec(spec)
     cairo_font_extents_t extents;
     cairo_scaled_font_extents(probe, &extents);
     double cell = extents.ascent + extents.descent;
-    m_em = cell > 0 ? spec.height * 100.0 / cell : spec.height;
+    m_em = cell > 0 ? description.height * 100.0 / cell : description.height;
     cairo_scaled_font_destroy(probe);
     cairo_font_options_destroy(plain);
   } else {
@@ -66,7 +66,7 @@ TextFont::TextFont(const FontSpec& spec) : m_spec(spec)
   m_scaled.assign(m_faces.faces.size(), nullptr);
   ReadMetrics();
   // Rounded pixel metrics can overshoot a requested cell height; step down until the cell fits.
-  for (int step = 0; spec.height > 0 && m_metrics.height > spec.height && m_em > 1 && step < 4; ++step) {
+  for (int step = 0; description.height > 0 && m_metrics.height > description.height && m_em > 1 && step < 4; ++step) {
     m_em -= 1;
     ResetScaledFonts();
     ReadMetrics();
@@ -245,9 +245,9 @@ void TextFont::Draw(cairo_t* cr, double x, double top, std::wstring_view text, c
     cairo_rectangle(cr, std::round(x), std::round(y), std::round(width), m_metrics.underlineThickness);
     cairo_fill(cr);
   };
-  if (m_spec.underline)
+  if (m_description.underline)
     line(baseline + m_metrics.underlineOffset - m_metrics.underlineThickness / 2.0);
-  if (m_spec.strikeOut)
+  if (m_description.strikeOut)
     line(baseline - m_metrics.strikeOffset);
 }
 

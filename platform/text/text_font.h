@@ -16,7 +16,7 @@
 
 namespace w32 {
 
-struct FontSpec {
+struct FontDescription {
   std::wstring face;
   // As in a LOGFONTW: negative is the character (em) height, positive the cell height, 0 a default.
   int height = 0;
@@ -49,12 +49,12 @@ struct CharAbc {
 class TextFont {
 public:
   // Never fails: a face that does not exist is replaced by the closest match.
-  static std::shared_ptr<const TextFont> Create(const FontSpec& spec);
+  static std::shared_ptr<const TextFont> Create(const FontDescription& description);
   ~TextFont();
   TextFont(const TextFont&) = delete;
   TextFont& operator=(const TextFont&) = delete;
 
-  const FontSpec& Spec() const { return m_spec; }
+  const FontDescription& Description() const { return m_description; }
   const FontMetrics& Metrics() const { return m_metrics; }
   // The family of the face that stands for the requested name.
   const std::string& Family() const { return m_faces.family; }
@@ -79,13 +79,13 @@ private:
     CharAbc abc;
   };
 
-  explicit TextFont(const FontSpec& spec);
+  explicit TextFont(const FontDescription& description);
   cairo_scaled_font_t* ScaledFont(size_t face) const;  // caller holds m_lock
   const Glyph& GlyphOf(wchar_t c) const;             // caller holds m_lock
   void ReadMetrics();
   void ResetScaledFonts();
 
-  FontSpec m_spec;
+  FontDescription m_description;
   FaceSet m_faces;
   double m_em = 12;
   FontMetrics m_metrics;

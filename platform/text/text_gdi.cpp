@@ -14,16 +14,16 @@
 
 namespace {
 
-w32::FontSpec SpecOf(const LOGFONTW& lf)
+w32::FontDescription DescriptionOf(const LOGFONTW& lf)
 {
-  w32::FontSpec spec;
-  spec.face.assign(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE));
-  spec.height = lf.lfHeight;
-  spec.weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
-  spec.italic = lf.lfItalic != 0;
-  spec.underline = lf.lfUnderline != 0;
-  spec.strikeOut = lf.lfStrikeOut != 0;
-  return spec;
+  w32::FontDescription description;
+  description.face.assign(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE));
+  description.height = lf.lfHeight;
+  description.weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+  description.italic = lf.lfItalic != 0;
+  description.underline = lf.lfUnderline != 0;
+  description.strikeOut = lf.lfStrikeOut != 0;
+  return description;
 }
 
 LOGFONTW StockLogfont(int height, int weight, const wchar_t* face)
@@ -108,7 +108,7 @@ int HFONT__::Describe(int size, void* out) const
 
 std::shared_ptr<const w32::TextFont> HFONT__::SharedText() const
 {
-  std::call_once(m_once, [this] { m_text = w32::TextFont::Create(SpecOf(logfont)); });
+  std::call_once(m_once, [this] { m_text = w32::TextFont::Create(DescriptionOf(logfont)); });
   return m_text;
 }
 
