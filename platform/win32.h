@@ -25,6 +25,8 @@
 #include "platform/kernel/messagebox.h"
 #include "platform/kernel/window_message.h"
 #include "platform/gdi/gdi.h"
+#include "platform/text/text.h"
+#include "platform/text/gdiplus.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "platform/user/input.h"

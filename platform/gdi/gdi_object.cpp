@@ -8,6 +8,7 @@
 
 #include "platform/base/error.h"
 #include "platform/gdi/dc_object.h"
+#include "platform/text/font_object.h"
 
 namespace w32 {
 
@@ -51,6 +52,7 @@ void MakeStockObjects()
   auto* dcPen = new HPEN__(PS_SOLID, 1, RGB(0, 0, 0));
   dcPen->dcColor = true;
   RegisterStockObject(DC_PEN, dcPen);
+  MakeStockFonts();
 }
 
 void EnsureStockObjects()
