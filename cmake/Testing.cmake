@@ -4,14 +4,19 @@ if(SKINUI_BUILD_TESTS)
   include(GoogleTest)
 endif()
 
-# skinui_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# Builds one GoogleTest program and registers each of its tests with CTest.
+# skinui_add_test(<name> SOURCES <files...> LIBS <targets...> [RESOURCE_LOCK <name>])
+# Builds one GoogleTest program and registers each of its tests with CTest. Tests run with the
+# headless display unless they choose otherwise; tests sharing a RESOURCE_LOCK never run at once.
 function(skinui_add_test name)
   if(NOT SKINUI_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(properties TIMEOUT 120 ENVIRONMENT "W32_DISPLAY=headless")
+  if(T_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -12,7 +12,7 @@ namespace {
 
 std::map<std::string, DriverFactory>& Factories()
 {
-  static std::map<std::string, DriverFactory> factories{{"headless", &CreateHeadlessDriver}};
+  static std::map<std::string, DriverFactory> factories{{"headless", &CreateHeadlessDriver}, {"x11", &CreateX11Driver}};
   return factories;
 }
 

@@ -4,8 +4,8 @@
 // a driver only mirrors them (the x11 driver onto real X windows) and feeds input back through
 // SendInput-style injection. Everything driver-specific stays behind this class.
 //
-// Choosing a driver: W32_DISPLAY=headless|x11; without it, x11 when DISPLAY is set and an x11
-// factory is linked in, headless otherwise. W32_SCREEN=<width>x<height> sets the headless screen
+// Choosing a driver: W32_DISPLAY=headless|x11; without it, x11 when DISPLAY is set, headless
+// otherwise. W32_SCREEN=<width>x<height> sets the headless screen
 // (default 1920x1080).
 #include <memory>
 
@@ -49,8 +49,10 @@ public:
 // The process's driver, created on first use.
 DisplayDriver& Driver();
 
-// One factory per driver.
+// One factory per driver. The x11 factory gives null (and says so on standard error) when no
+// display can be reached; the headless driver is then used.
 std::unique_ptr<DisplayDriver> CreateHeadlessDriver();
+std::unique_ptr<DisplayDriver> CreateX11Driver();
 // Registers another driver's factory (the x11 driver does this from its own source file).
 using DriverFactory = std::unique_ptr<DisplayDriver> (*)();
 bool RegisterDriverFactory(const char* name, DriverFactory factory);

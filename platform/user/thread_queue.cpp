@@ -179,6 +179,10 @@ void ThreadQueue::Wait(Clock::time_point deadline)
   }
   pollfd fds[2] = {{wakeFd, POLLIN, 0}, {Driver().EventDescriptor(), POLLIN, 0}};
   int count = fds[1].fd >= 0 ? 2 : 1;
+  // Events the display connection has already read sit in its own queue and leave the descriptor
+  // quiet: hand them over first (new input wakes this queue, so the poll below returns at once).
+  if (count == 2)
+    Driver().ProcessEvents();
   if (poll(fds, count, timeout) > 0) {
     if (fds[0].revents & POLLIN) {
       uint64_t value;

@@ -1,0 +1,331 @@
+// The x11 driver under a private Xvfb server: real X windows, clicks and keys from xdotool, and
+// screenshots of the root window compared with what the windows painted.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/win32.h"
+#include "user_test_util.h"
+
+// Last: Xlib defines macros (Status, None, ...) that the layer's headers must not see.
+#include <X11/Xlib.h>
+
+using namespace testutil;
+
+namespace {
+
+pid_t g_xvfbPid = -1;
+
+// The server outlives the layer's display driver, which is released when the program exits.
+void StopXvfb()
+{
+  if (g_xvfbPid > 0) {
+    kill(g_xvfbPid, SIGTERM);
+    waitpid(g_xvfbPid, nullptr, 0);
+  }
+}
+
+// A private Xvfb for the whole test program. The server picks a free display number itself and
+// writes it to a pipe (-displayfd), so test programs running side by side never collide.
+class XvfbEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override
+  {
+    int fds[2];
+    if (pipe(fds) != 0)
+      return;
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    // Read the whole line and keep the pipe open: a server that writes into a closed pipe dies.
+    std::string number;
+    char ch;
+    while (pid > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n')
+      number += ch;
+    if (pid < 0 || number.empty()) {
+      close(fds[0]);
+      if (pid > 0)
+        waitpid(pid, nullptr, 0);
+      return;
+    }
+    std::string display = ":" + number;
+    // The number can arrive a moment before the server takes connections. The probe runs in
+    // another process: no Xlib call may come before the driver's own, which sets Xlib up for threads.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0)
+        break;
+      usleep(50000);
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("W32_DISPLAY", "x11", 1);
+    g_xvfbPid = pid;
+    std::atexit(StopXvfb);
+  }
+
+  bool Running() const { return g_xvfbPid > 0; }
+};
+
+XvfbEnvironment* g_xvfb = static_cast<XvfbEnvironment*>(::testing::AddGlobalTestEnvironment(new XvfbEnvironment));
+
+// Runs the message loop (which also hands X events over) for a while.
+void PumpFor(int milliseconds)
+{
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < until) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Pump();
+  }
+}
+
+bool Shell(const std::string& command)
+{
+  return std::system(command.c_str()) == 0;
+}
+
+// The colour of a screen pixel as 0xRRGGBB, from a screenshot of the root window.
+class Screenshot {
+public:
+  Screenshot()
+  {
+    char path[] = "/tmp/x11-shot-XXXXXX.png";
+    int fd = mkstemps(path, 4);
+    close(fd);
+    m_path = path;
+    if (Shell("import -window root " + m_path + " 2>/dev/null"))
+      m_surface = cairo_image_surface_create_from_png(m_path.c_str());
+  }
+  ~Screenshot()
+  {
+    if (m_surface)
+      cairo_surface_destroy(m_surface);
+    unlink(m_path.c_str());
+  }
+  bool Valid() const { return m_surface && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
+  uint32_t At(int x, int y) const
+  {
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
+    int stride = cairo_image_surface_get_stride(m_surface);
+    return reinterpret_cast<uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+  }
+
+private:
+  std::string m_path;
+  cairo_surface_t* m_surface = nullptr;
+};
+
+// A shown window that paints its client area with one colour and its top 30 pixels with another.
+HWND MakePainted(RECT rect, COLORREF body, COLORREF band, DWORD exStyle = 0)
+{
+  HWND hwnd = Make(WS_POPUP | WS_VISIBLE, rect, nullptr, exStyle);
+  Handlers()[hwnd] = [body, band](HWND h, UINT message, WPARAM, LPARAM, LRESULT* result) {
+    if (message == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT client;
+      GetClientRect(h, &client);
+      HBRUSH fill = CreateSolidBrush(body);
+      FillRect(dc, &client, fill);
+      DeleteObject(fill);
+      RECT top{0, 0, client.right, 30};
+      HBRUSH caption = CreateSolidBrush(band);
+      FillRect(dc, &top, caption);
+      DeleteObject(caption);
+      EndPaint(h, &ps);
+      *result = 0;
+      return true;
+    }
+    return false;
+  };
+  UpdateWindow(hwnd);
+  return hwnd;
+}
+
+class X11DriverTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!g_xvfb->Running())
+      GTEST_SKIP() << "Xvfb could not be started";
+    Reset();
+  }
+  void TearDown() override { Reset(); }
+};
+
+}  // namespace
+
+TEST_F(X11DriverTest, WindowsAreRealAndShowTheirPixels)
+{
+  HWND hwnd = MakePainted(RECT{100, 120, 300, 260}, RGB(200, 30, 40), RGB(20, 60, 200));
+  PumpFor(400);
+  Screenshot shot;
+  ASSERT_TRUE(shot.Valid());
+  EXPECT_EQ(shot.At(150, 200), 0xC81E28u);  // body
+  EXPECT_EQ(shot.At(150, 130), 0x143CC8u);  // top band
+  EXPECT_NE(shot.At(350, 200), 0xC81E28u);  // outside the window
+
+  MoveWindow(hwnd, 400, 300, 200, 140, TRUE);
+  PumpFor(400);
+  Screenshot moved;
+  EXPECT_EQ(moved.At(450, 380), 0xC81E28u);
+  EXPECT_NE(moved.At(150, 200), 0xC81E28u);
+}
+
+TEST_F(X11DriverTest, ClicksArriveWithClientCoordinates)
+{
+  HWND hwnd = MakePainted(RECT{200, 200, 400, 300}, RGB(255, 255, 255), RGB(0, 0, 0));
+  PumpFor(300);
+  ASSERT_TRUE(Shell("xdotool mousemove 250 240 click 1"));
+  PumpFor(400);
+  auto downs = Find(WM_LBUTTONDOWN);
+  auto ups = Find(WM_LBUTTONUP);
+  ASSERT_EQ(downs.size(), 1u);
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(downs[0].hwnd, hwnd);
+  EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 50);
+  EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 40);
+
+  ASSERT_TRUE(Shell("xdotool click --repeat 2 --delay 80 1"));
+  PumpFor(400);
+  EXPECT_EQ(Find(WM_LBUTTONDBLCLK).size(), 0u);  // the class has no CS_DBLCLKS
+  ASSERT_TRUE(Shell("xdotool click 4"));
+  PumpFor(300);
+  auto wheel = Find(WM_MOUSEWHEEL);
+  ASSERT_EQ(wheel.size(), 1u);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), WHEEL_DELTA);
+}
+
+TEST_F(X11DriverTest, TypingGivesKeysAndCharacters)
+{
+  HWND hwnd = MakePainted(RECT{100, 100, 300, 200}, RGB(255, 255, 255), RGB(0, 0, 0));
+  PumpFor(300);
+  SetForegroundWindow(hwnd);
+  SetFocus(hwnd);
+  Shell("xdotool mousemove 150 150 click 1");
+  PumpFor(300);
+  Log().clear();
+  ASSERT_TRUE(Shell("xdotool type --delay 30 'aB1 '"));
+  PumpFor(500);
+  std::wstring typed;
+  for (const Logged& e : Find(WM_CHAR))
+    typed += static_cast<wchar_t>(e.wParam);
+  EXPECT_EQ(typed, L"aB1 ");
+  EXPECT_GE(Find(WM_KEYDOWN).size(), 4u);
+}
+
+TEST_F(X11DriverTest, CaptionAreaDragsTheWindow)
+{
+  HWND hwnd = MakePainted(RECT{100, 100, 300, 250}, RGB(255, 255, 255), RGB(0, 0, 0));
+  Handlers()[hwnd] = [previous = Handlers()[hwnd]](HWND h, UINT message, WPARAM w, LPARAM l, LRESULT* result) {
+    if (message == WM_NCHITTEST) {
+      RECT rect;
+      GetWindowRect(h, &rect);
+      *result = GET_Y_LPARAM(l) < rect.top + 30 ? HTCAPTION : HTCLIENT;
+      return true;
+    }
+    return previous(h, message, w, l, result);
+  };
+  PumpFor(300);
+  ASSERT_TRUE(Shell("xdotool mousemove 150 110 mousedown 1"));
+  PumpFor(200);
+  for (int step = 1; step <= 5; ++step) {
+    Shell("xdotool mousemove " + std::to_string(150 + step * 20) + " " + std::to_string(110 + step * 10));
+    PumpFor(60);
+  }
+  ASSERT_TRUE(Shell("xdotool mouseup 1"));
+  PumpFor(300);
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  EXPECT_EQ(rect.left, 200);
+  EXPECT_EQ(rect.top, 150);
+}
+
+TEST_F(X11DriverTest, TransparentPartsOfALayeredWindowShowWhatLiesBelow)
+{
+  MakePainted(RECT{100, 100, 400, 300}, RGB(0, 0, 255), RGB(0, 0, 255));
+  HWND layered = Make(WS_POPUP | WS_VISIBLE, RECT{150, 150, 350, 250}, nullptr, WS_EX_LAYERED);
+  // Left half opaque green, right half fully transparent.
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 200;
+  info.bmiHeader.biHeight = -100;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  auto* pixels = static_cast<uint32_t*>(bits);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      pixels[y * 200 + x] = x < 100 ? 0xFF00C000u : 0x00000000u;
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  POINT position{150, 150}, origin{0, 0};
+  SIZE size{200, 100};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(layered, screen, &position, &size, memory, &origin, 0, &blend, ULW_ALPHA));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  PumpFor(500);
+  Screenshot shot;
+  ASSERT_TRUE(shot.Valid());
+  EXPECT_EQ(shot.At(200, 200), 0x00C000u);  // the opaque half
+  EXPECT_EQ(shot.At(300, 200), 0x0000FFu);  // the blue window below the transparent half
+}
+
+TEST_F(X11DriverTest, TheCloseRequestOfTheWindowSystemIsASystemCommand)
+{
+  HWND hwnd = MakePainted(RECT{100, 100, 200, 200}, RGB(255, 255, 255), RGB(0, 0, 0));
+  Handlers()[hwnd] = [](HWND, UINT message, WPARAM w, LPARAM, LRESULT* result) {
+    if (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE) {
+      *result = 0;
+      return true;  // kept open: only the request is checked
+    }
+    return false;
+  };
+  PumpFor(300);
+  // Ask as a window manager would: WM_PROTOCOLS / WM_DELETE_WINDOW to the window under the pointer.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  ::Window root = DefaultRootWindow(display), child = 0, rootReturn;
+  int rx, ry, wx, wy;
+  unsigned mask;
+  XWarpPointer(display, 0, root, 0, 0, 0, 0, 150, 150);
+  XSync(display, False);
+  XQueryPointer(display, root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  ASSERT_NE(child, 0u);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = child;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  XSendEvent(display, child, False, NoEventMask, &event);
+  XSync(display, False);
+  XCloseDisplay(display);
+  PumpFor(400);
+  auto commands = Find(WM_SYSCOMMAND);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back().wParam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
+  EXPECT_TRUE(IsWindow(hwnd));
+}
