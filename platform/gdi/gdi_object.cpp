@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/base/error.h"
 #include "platform/gdi/dc_object.h"
@@ -62,13 +63,13 @@ void EnsureStockObjects()
 // The 1x1 bitmap that a new memory DC starts with.
 HBITMAP__* DefaultBitmap()
 {
-  static HBITMAP__* bitmap = [] {
-    auto* b = new HBITMAP__(1, 1, false);
+  static std::unique_ptr<HBITMAP__> bitmap = [] {
+    auto b = std::make_unique<HBITMAP__>(1, 1, false);
     b->stock = true;
-    RegisterGdiObjectRaw(b);
+    RegisterGdiObjectRaw(b.get());
     return b;
   }();
-  return bitmap;
+  return bitmap.get();
 }
 
 }  // namespace
@@ -81,8 +82,11 @@ void RegisterGdiObjectRaw(GdiObject* object)
 
 void RegisterStockObject(int index, GdiObject* object)
 {
+  // Stock objects live as long as the process.
+  static std::vector<std::unique_ptr<GdiObject>> owned;
   object->stock = true;
   std::lock_guard<std::mutex> guard(TableLock());
+  owned.emplace_back(object);
   Table().insert(object);
   StockTable()[index] = object;
 }
@@ -179,9 +183,26 @@ int HBITMAP__::Describe(int size, void* out) const
 HGDIOBJ GetStockObject(int index)
 {
   w32::EnsureStockObjects();
-  std::lock_guard<std::mutex> guard(w32::TableLock());
-  auto it = w32::StockTable().find(index);
-  return it == w32::StockTable().end() ? nullptr : it->second;
+  {
+    std::lock_guard<std::mutex> guard(w32::TableLock());
+    auto it = w32::StockTable().find(index);
+    if (it != w32::StockTable().end())
+      return it->second;
+  }
+  if (w32::MakeStockObject == nullptr)
+    return nullptr;
+  static std::mutex creating;
+  std::lock_guard<std::mutex> once(creating);
+  {
+    std::lock_guard<std::mutex> guard(w32::TableLock());
+    auto it = w32::StockTable().find(index);
+    if (it != w32::StockTable().end())
+      return it->second;
+  }
+  w32::GdiObject* object = w32::MakeStockObject(index);
+  if (object != nullptr)
+    w32::RegisterStockObject(index, object);
+  return object;
 }
 
 DWORD GetObjectType(HGDIOBJ object)

@@ -43,6 +43,10 @@ T* RegisterGdiObject(T* object)
 GdiObject* LookupGdiObject(HGDIOBJ handle, DWORD type = 0);
 // Makes a stock object: registered, never deleted.
 void RegisterStockObject(int index, GdiObject* object);
+// Stock objects that GDI itself does not make (the fonts SYSTEM_FONT and DEFAULT_GUI_FONT) come
+// from this function when the program defines it: the font code does, and GetStockObject then
+// registers what it returns on first request.
+GdiObject* MakeStockObject(int index) __attribute__((weak));
 
 // 32-bit premultiplied BGRA pixels with a cairo surface laid over them. Shared so that a DC keeps
 // drawing safely into a buffer that its window has meanwhile replaced.

@@ -341,7 +341,9 @@ TEST_F(WindowTest, MonitorsAndMetrics)
   EXPECT_EQ(info.rcWork.bottom, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_EQ(info.dwFlags, static_cast<DWORD>(MONITORINFOF_PRIMARY));
   EXPECT_EQ(MonitorFromPoint(POINT{-5000, 0}, MONITOR_DEFAULTTONULL), nullptr);
-  EXPECT_EQ(GetDeviceCaps(GetDC(nullptr), LOGPIXELSX), 96);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

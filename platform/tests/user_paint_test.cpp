@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/tests/gdi_test_util.h"
+#include "platform/tests/user_test_util.h"
+
+using namespace testutil;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
+
+class PaintTest : public ::testing::Test {
+protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+
+  // Makes the window fill its update area with `color` whenever it paints.
+  static void PaintWith(HWND hwnd, COLORREF color)
+  {
+    Handlers()[hwnd] = [color](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != WM_PAINT)
+        return false;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      HBRUSH brush = CreateSolidBrush(color);
+      RECT client;
+      GetClientRect(h, &client);
+      FillRect(dc, &client, brush);
+      DeleteObject(brush);
+      EndPaint(h, &ps);
+      *r = 0;
+      return true;
+    };
+  }
+};
+
+TEST_F(PaintTest, PaintedPixelsOfParentAndChildReadBackThroughPrintWindow)
+{
+  HWND top = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {100, 100, 140, 130});
+  HWND child = Make(WS_CHILD | WS_VISIBLE, {10, 5, 20, 15}, top);
+  PaintWith(top, RGB(255, 0, 0));
+  PaintWith(child, RGB(0, 0, 255));
+  Pump();
+  Dib shot(40, 30);
+  ASSERT_TRUE(PrintWindow(top, shot.Dc(), 0));
+  EXPECT_EQ(shot.Count(kBlue, {10, 5, 20, 15}), 100);
+  EXPECT_EQ(shot.Count(kRed, {0, 0, 40, 30}), 40 * 30 - 100);
+
+  // Repainting only the parent leaves the child's pixels alone (the parent clips its children).
+  InvalidateRect(top, nullptr, FALSE);
+  PaintWith(top, RGB(0, 255, 0));
+  Pump();
+  ASSERT_TRUE(PrintWindow(top, shot.Dc(), 0));
+  EXPECT_EQ(shot.Count(kBlue, {10, 5, 20, 15}), 100);
+  EXPECT_EQ(shot.At(0, 0), kGreen);
+
+  Dib part(10, 10);
+  ASSERT_TRUE(PrintWindow(child, part.Dc(), PW_CLIENTONLY));
+  EXPECT_EQ(part.Count(kBlue, {0, 0, 10, 10}), 100);
+}
+
+TEST_F(PaintTest, PaintingIsLimitedToTheUpdateRegion)
+{
+  HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+  PaintWith(hwnd, RGB(255, 0, 0));
+  Pump();
+  PaintWith(hwnd, RGB(0, 0, 255));
+  RECT a{0, 0, 5, 5}, b{10, 10, 20, 12};
+  InvalidateRect(hwnd, &a, FALSE);
+  InvalidateRect(hwnd, &b, FALSE);
+  RECT update;
+  GetUpdateRect(hwnd, &update, FALSE);
+  EXPECT_EQ(update.right, 20);
+  Pump();
+  Dib shot(20, 20);
+  PrintWindow(hwnd, shot.Dc(), PW_CLIENTONLY);
+  EXPECT_EQ(shot.Count(kBlue, {0, 0, 20, 20}), 25 + 20);
+  EXPECT_EQ(shot.At(7, 7), kRed);
+}
+
+TEST_F(PaintTest, WindowDcDrawsAtOnceAndEraseUsesTheClassBrush)
+{
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hbrBackground = CreateSolidBrush(RGB(0, 255, 0));
+  wc.lpszClassName = L"GreenBackground";
+  RegisterClassExW(&wc);
+  HWND hwnd = CreateWindowExW(0, L"GreenBackground", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
+  Pump();
+  Dib shot(10, 10);
+  PrintWindow(hwnd, shot.Dc(), 0);
+  EXPECT_EQ(shot.Count(kGreen, {0, 0, 10, 10}), 100);
+
+  HDC dc = GetDC(hwnd);
+  RECT r{0, 0, 3, 3};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &r, red);
+  EXPECT_EQ(ReleaseDC(hwnd, dc), 1);
+  PrintWindow(hwnd, shot.Dc(), 0);
+  EXPECT_EQ(shot.Count(kRed, {0, 0, 10, 10}), 9);
+
+  // A DC that outlives its window draws nothing and fails nothing.
+  dc = GetDC(hwnd);
+  DestroyWindow(hwnd);
+  EXPECT_TRUE(FillRect(dc, &r, red));
+  ReleaseDC(hwnd, dc);
+  DeleteObject(red);
+  UnregisterClassW(L"GreenBackground", nullptr);
+  DeleteObject(wc.hbrBackground);
+}
+
+TEST_F(PaintTest, WindowRegionsClipDrawingAndHitTesting)
+{
+  HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+  PaintWith(hwnd, RGB(255, 0, 0));
+  HRGN first = CreateRectRgn(0, 0, 40, 40);
+  ASSERT_EQ(SetWindowRgn(hwnd, first, TRUE), 1);
+  // The window owns its region: the previous one is freed when replaced.
+  HRGN round = CreateRoundRectRgn(0, 0, 41, 41, 20, 20);
+  SetWindowRgn(hwnd, round, TRUE);
+  EXPECT_EQ(GetObjectType(first), 0u);
+  Pump();
+  Dib shot(40, 40);
+  PrintWindow(hwnd, shot.Dc(), 0);
+  EXPECT_EQ(shot.At(0, 0), 0u);
+  EXPECT_EQ(shot.At(20, 20), kRed);
+  EXPECT_EQ(WindowFromPoint(POINT{0, 0}), nullptr);
+  EXPECT_EQ(WindowFromPoint(POINT{20, 20}), hwnd);
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(hwnd, copy), COMPLEXREGION);
+  EXPECT_TRUE(EqualRgn(copy, round));
+  DeleteObject(copy);
+}
+
+TEST_F(PaintTest, LayeredWindows)
+{
+  HWND plain = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+  EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 128, LWA_ALPHA));
+  HWND layered = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10}, nullptr, WS_EX_LAYERED);
+  EXPECT_TRUE(SetLayeredWindowAttributes(layered, 0, 128, LWA_ALPHA));
+  BYTE alpha = 0;
+  GetLayeredWindowAttributes(layered, nullptr, &alpha, nullptr);
+  EXPECT_EQ(alpha, 128);
+
+  Dib content(20, 16, 0x80400000);  // half-transparent dark red, premultiplied
+  content.At(0, 0) = 0;
+  POINT at{300, 200};
+  SIZE size{20, 16};
+  POINT from{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 200, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, &at, &size, content.Dc(), &from, 0, &blend, ULW_ALPHA));
+  RECT r;
+  GetWindowRect(layered, &r);
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.right - r.left, 20);
+  Dib shot(20, 16);
+  PrintWindow(layered, shot.Dc(), 0);
+  EXPECT_EQ(shot.At(0, 0), 0u);
+  EXPECT_EQ(shot.At(19, 15), 0x80400000u);
+
+  // A layered, transparent window (a shadow) lets clicks through to the window below.
+  SetWindowLongPtrW(layered, GWL_EXSTYLE, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  HWND below = Make(WS_POPUP | WS_VISIBLE, {250, 150, 400, 300});
+  SetWindowPos(layered, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(WindowFromPoint(POINT{305, 205}), below);
+}
+
+TEST_F(PaintTest, SaveWindowPngWritesAPicture)
+{
+  HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 8, 8});
+  PaintWith(hwnd, RGB(255, 0, 0));
+  Pump();
+  const char* path = "paint_test_window.png";
+  ASSERT_TRUE(w32::SaveWindowPng(hwnd, path));
+  std::ifstream file(path, std::ios::binary);
+  char signature[4] = {};
+  file.read(signature, 4);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  std::remove(path);
+  EXPECT_FALSE(w32::SaveWindowPng(reinterpret_cast<HWND>(0x12345), path));
+}
+
+}  // namespace
