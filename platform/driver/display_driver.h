@@ -46,6 +46,18 @@ public:
   virtual void ProcessEvents() {}
 };
 
+// What a driver reads of a top-level window: its pixels (32-bit premultiplied BGRA, top-down, the
+// window's full size), its rectangle, its shape (null: rectangular) and its constant alpha.
+struct PixelBuffer;
+struct WindowImage {
+  std::shared_ptr<PixelBuffer> pixels;
+  RECT screenRect;
+  HRGN shape;  // a copy the caller deletes, or null
+  BYTE alpha;
+  bool layered;
+};
+bool GetWindowImage(HWND hwnd, WindowImage* image);
+
 // The process's driver, created on first use.
 DisplayDriver& Driver();
 

@@ -197,6 +197,34 @@ void FlushPixels()
       Driver().WindowPixelsChanged(hwnd);
 }
 
+bool GetWindowImage(HWND hwnd, WindowImage* image)
+{
+  if (image == nullptr)
+    return false;
+  HRGN shape = nullptr;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr || !IsTopLevel(w))
+      return false;
+    image->pixels = w->backing;
+    image->screenRect = w->rect;
+    image->alpha = w->layeredAlpha;
+    image->layered = (w->exStyle & WS_EX_LAYERED) != 0;
+    if (w->windowRegion != nullptr)
+      shape = w->windowRegion;
+  }
+  image->shape = nullptr;
+  if (shape != nullptr) {
+    image->shape = CreateRectRgn(0, 0, 0, 0);
+    if (CombineRgn(image->shape, shape, nullptr, RGN_COPY) == ERROR) {
+      DeleteObject(image->shape);
+      image->shape = nullptr;
+    }
+  }
+  return true;
+}
+
 bool SaveWindowPng(HWND hwnd, const char* path)
 {
   std::shared_ptr<PixelBuffer> pixels;
