@@ -501,9 +501,6 @@ HDC CreateCompatibleDC(HDC)
 
 BOOL DeleteDC(HDC dc)
 {
-  HDC__* d = w32::LookupDc(dc);
-  if (d == nullptr || d->kind != HDC__::Kind::Memory)
-    return d == nullptr ? FALSE : w32::DestroyDc(dc);
   return w32::DestroyDc(dc);
 }
 

@@ -216,6 +216,15 @@ TEST_F(WindowTest, DefaultSystemCommandsAndClose)
   SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_FALSE(IsIconic(hwnd));
 
+  // Restoring a window minimised from the maximised state maximises it again.
+  ShowWindow(hwnd, SW_MAXIMIZE);
+  ShowWindow(hwnd, SW_MINIMIZE);
+  ShowWindow(hwnd, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  GetWindowRect(hwnd, &restored);
+  EXPECT_TRUE(EqualRect(&restored, &normal));
+
   EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(200, 200)), HTCLIENT);
   SetCursor(nullptr);
   EXPECT_TRUE(SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));

@@ -60,6 +60,8 @@ struct Window {
   std::map<std::wstring, HANDLE> props;
   ShowState show = ShowState::Normal;
   RECT restoreRect{0, 0, 0, 0};
+  // A window minimised from the maximised state goes back to it on SW_RESTORE.
+  bool restoreMaximized = false;
   bool destroying = false;
   bool redraw = true;
   // Invalid part of the client area, in client coordinates.

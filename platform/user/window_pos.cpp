@@ -271,11 +271,19 @@ void Minimize(HWND hwnd)
       return;
     if (w->show == ShowState::Normal)
       w->restoreRect = w->rect;
+    w->restoreMaximized = w->show == ShowState::Maximized;
     w->show = ShowState::Minimized;
     w->style = (w->style & ~static_cast<DWORD>(WS_MAXIMIZE)) | WS_MINIMIZE;
   }
   // A minimised window sits far off the screen with the documented small size.
   SetWindowPos(hwnd, nullptr, -32000, -32000, 160, 28, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+bool RestoresMaximized(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  return w != nullptr && w->restoreMaximized;
 }
 
 }  // namespace
@@ -303,8 +311,14 @@ BOOL ShowWindow(HWND hwnd, int command)
   }
   bool activate = false;
   switch (command) {
-  case SW_SHOWNORMAL:
   case SW_RESTORE:
+    activate = true;
+    if (state == ShowState::Minimized && RestoresMaximized(hwnd))
+      Maximize(hwnd);
+    else if (state != ShowState::Normal)
+      Restore(hwnd);
+    break;
+  case SW_SHOWNORMAL:
   case SW_SHOWDEFAULT:
     activate = true;
     [[fallthrough]];
