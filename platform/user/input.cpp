@@ -11,8 +11,6 @@
 
 namespace w32 {
 
-HWND InputWindowFromPoint(POINT pt, bool* blocked);
-
 namespace {
 
 constexpr UINT kDoubleClickTime = 500;

@@ -150,5 +150,12 @@ void ForgetWindow(HWND hwnd);
 void NoteMouseMoved(POINT screen);
 // Writes pending pixel changes to the display driver.
 void FlushPixels();
+// Asks the window for its client area again (WM_NCCALCSIZE).
+void RecalcClient(HWND hwnd, WINDOWPOS* pos);
+// Invalidates the whole client area of a window and all its descendants.
+void InvalidateTree(HWND hwnd);
+// The window that mouse input at a screen point goes to; `blocked` when a disabled top-level
+// window under the point swallows it.
+HWND InputWindowFromPoint(POINT pt, bool* blocked);
 
 }  // namespace w32
