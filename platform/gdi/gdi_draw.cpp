@@ -137,9 +137,53 @@ std::vector<int> DashPattern(UINT style)
   return {};
 }
 
+// Cuts a line to the rectangle [minX, maxX] x [minY, maxY] (Liang-Barsky); false when it misses.
+bool ClipLine(double& x0, double& y0, double& x1, double& y1, double minX, double minY, double maxX, double maxY)
+{
+  double t0 = 0.0, t1 = 1.0, dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - minX, maxX - x0, y0 - minY, maxY - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0)
+        return false;
+      continue;
+    }
+    double r = q[i] / p[i];
+    if (p[i] < 0.0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+    if (t0 > t1)
+      return false;
+  }
+  double sx = x0, sy = y0;
+  x0 = sx + t0 * dx;
+  y0 = sy + t0 * dy;
+  x1 = sx + t1 * dx;
+  y1 = sy + t1 * dy;
+  return true;
+}
+
 // A one-pixel line from (x0, y0) up to but not including (x1, y1), in buffer coordinates.
 void ThinLine(Target& t, int x0, int y0, int x1, int y1, uint32_t pixel, UINT style)
 {
+  // Far-away end points are first brought next to the buffer, so the walk stays short.
+  int w = t.Get().pixels->width, h = t.Get().pixels->height;
+  auto near = [&](int x, int y) { return x >= -1 && y >= -1 && x <= w && y <= h; };
+  if (!near(x0, y0) || !near(x1, y1)) {
+    double ax = x0, ay = y0, bx = x1, by = y1;
+    if (!ClipLine(ax, ay, bx, by, -1, -1, w, h))
+      return;
+    x0 = static_cast<int>(std::lround(ax));
+    y0 = static_cast<int>(std::lround(ay));
+    int ex = static_cast<int>(std::lround(bx)), ey = static_cast<int>(std::lround(by));
+    // The end point stays excluded only where it was the real one.
+    if (ex != x1 || ey != y1) {
+      x1 = ex + (ex > x0 ? 1 : ex < x0 ? -1 : 0);
+      y1 = ey + (ey > y0 ? 1 : ey < y0 ? -1 : 0);
+    }
+  }
   std::vector<int> pattern = DashPattern(style);
   size_t run = 0;
   int left = pattern.empty() ? 0 : pattern[0];
@@ -563,16 +607,21 @@ BOOL GradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID mesh, UL
     bool reversed = vertical ? a.y > b.y : a.x > b.x;
     const TRIVERTEX& first = reversed ? b : a;
     const TRIVERTEX& last = reversed ? a : b;
-    int steps = vertical ? area.bottom - area.top : area.right - area.left;
-    for (int s = 0; s < steps; ++s) {
+    long long steps = vertical ? static_cast<long long>(area.bottom) - area.top
+                               : static_cast<long long>(area.right) - area.left;
+    // Only the lines that fall on the buffer are computed.
+    long long origin = vertical ? area.top : area.left;
+    long long limit = vertical ? t.Get().pixels->height : t.Get().pixels->width;
+    long long begin = std::max(0LL, -origin), end = std::min(steps, limit - origin);
+    for (long long s = begin; s < end; ++s) {
       auto channel = [&](COLOR16 from, COLOR16 to) {
         return static_cast<uint32_t>((from + (static_cast<long long>(to) - from) * s / steps) >> 8) & 0xFF;
       };
       // The vertices' alpha is not used: gradient pixels are opaque.
       uint32_t pixel = 0xFF000000u | (channel(first.Red, last.Red) << 16) | (channel(first.Green, last.Green) << 8) |
                        channel(first.Blue, last.Blue);
-      RECT line = vertical ? RECT{area.left, area.top + s, area.right, area.top + s + 1}
-                           : RECT{area.left + s, area.top, area.left + s + 1, area.bottom};
+      LONG at = static_cast<LONG>(origin + s);
+      RECT line = vertical ? RECT{area.left, at, area.right, at + 1} : RECT{at, area.top, at + 1, area.bottom};
       t.Fill(line, pixel);
     }
   }
