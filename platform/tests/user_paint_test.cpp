@@ -170,6 +170,33 @@ TEST_F(PaintTest, LayeredWindows)
   EXPECT_EQ(WindowFromPoint(POINT{305, 205}), below);
 }
 
+TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesWhatItUncovers)
+{
+  HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+  PaintWith(hwnd, RGB(0, 0, 255));
+  Pump();
+  HDC dc = GetDC(hwnd);
+  RECT top{0, 0, 10, 2};
+  FillRect(dc, &top, GetSysColorBrush(COLOR_WINDOWTEXT));
+  ReleaseDC(hwnd, dc);
+  EXPECT_EQ(GetSysColorBrush(COLOR_WINDOWTEXT), GetSysColorBrush(COLOR_WINDOWTEXT));
+  EXPECT_TRUE(DeleteObject(GetSysColorBrush(COLOR_WINDOWTEXT)));
+  EXPECT_NE(GetObjectType(GetSysColorBrush(COLOR_WINDOWTEXT)), 0u) << "system brushes survive deletion";
+
+  RECT uncovered;
+  EXPECT_EQ(ScrollWindowEx(hwnd, 0, 3, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE), SIMPLEREGION);
+  EXPECT_EQ(uncovered.top, 0);
+  EXPECT_EQ(uncovered.bottom, 3);
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(hwnd, &update, FALSE));
+  EXPECT_TRUE(EqualRect(&update, &uncovered));
+  ValidateRect(hwnd, nullptr);
+  Dib shot(10, 10);
+  PrintWindow(hwnd, shot.Dc(), 0);
+  EXPECT_EQ(shot.Count(0xFF000000u, {0, 3, 10, 5}), 20) << "the black rows moved down by three";
+  EXPECT_EQ(shot.At(0, 5), kBlue);
+}
+
 TEST_F(PaintTest, SaveWindowPngWritesAPicture)
 {
   HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 8, 8});

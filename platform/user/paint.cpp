@@ -600,3 +600,34 @@ BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags)
   DestroyDc(source);
   return ok;
 }
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, LPRECT updateRect,
+                   UINT flags)
+{
+  RECT client;
+  if (!GetClientRect(hwnd, &client))
+    return ERROR;
+  RECT area = client;
+  if (scroll != nullptr && !IntersectRect(&area, &area, scroll))
+    SetRectEmpty(&area);
+  if (clip != nullptr && !IntersectRect(&area, &area, clip))
+    SetRectEmpty(&area);
+  HDC dc = GetDC(hwnd);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  BitBlt(dc, area.left + dx, area.top + dy, area.right - area.left, area.bottom - area.top, dc, area.left, area.top,
+         SRCCOPY);
+  ReleaseDC(hwnd, dc);
+  // What the move uncovered needs painting.
+  Region moved(area);
+  moved.Offset(dx, dy);
+  Region exposed = Region(area).Subtract(moved);
+  if (auto* r = static_cast<HRGN__*>(LookupGdiObject(update, OBJ_REGION)))
+    r->region = exposed;
+  if (updateRect != nullptr)
+    *updateRect = exposed.Bounds();
+  if (flags & SW_INVALIDATE) {
+    UserGuard guard(UserLock());
+    AddInvalid(hwnd, exposed, (flags & SW_ERASE) != 0);
+  }
+  return exposed.Complexity();
+}
