@@ -217,6 +217,12 @@ void KeyEvent(const KEYBDINPUT& ki)
                                  ki.time != 0 ? ki.time : Now()});
 }
 
+HWND MovingWindow()
+{
+  UserGuard guard(UserLock());
+  return Input().moving;
+}
+
 // Moves or sizes the window that the layer is dragging for the user.
 void TrackMove(const QueuedInput& raw)
 {
@@ -244,7 +250,7 @@ void TrackMove(const QueuedInput& raw)
   }
   SetWindowPos(hwnd, nullptr, rect.left, rect.top, std::max<LONG>(0, rect.right - rect.left),
                std::max<LONG>(0, rect.bottom - rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
-  if (GetAsyncKeyState(VK_LBUTTON) >= 0 && Input().moving == nullptr)
+  if (GetAsyncKeyState(VK_LBUTTON) >= 0 && MovingWindow() == nullptr)
     SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
@@ -355,6 +361,7 @@ bool DueHover(ThreadQueue& queue, MSG* msg, bool remove, Clock::time_point* next
 {
   HWND tracked;
   POINT cursor;
+  WPARAM keys;
   {
     UserGuard guard(UserLock());
     InputState& in = Input();
@@ -368,12 +375,13 @@ bool DueHover(ThreadQueue& queue, MSG* msg, bool remove, Clock::time_point* next
     }
     tracked = in.tracked;
     cursor = in.cursor;
+    keys = MouseKeyFlags(in.syncKeys);
     if (remove)
       in.trackFlags &= ~static_cast<DWORD>(TME_HOVER);
   }
+  POINT screen = cursor;
   ScreenToClient(tracked, &cursor);
-  *msg = MSG{tracked, WM_MOUSEHOVER, MouseKeyFlags(Input().syncKeys), MAKELPARAM(cursor.x, cursor.y), Now(),
-             Input().cursor};
+  *msg = MSG{tracked, WM_MOUSEHOVER, keys, MAKELPARAM(cursor.x, cursor.y), Now(), screen};
   return true;
 }
 

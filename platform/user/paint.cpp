@@ -121,7 +121,7 @@ bool PendingPaint(ThreadQueue& queue, HWND filter, MSG* msg)
       continue;
     if (filter != nullptr && filter != hwnd && !IsChild(filter, hwnd))
       continue;
-    *msg = MSG{hwnd, WM_PAINT, 0, 0, Now(), Input().cursor};
+    *msg = MSG{hwnd, WM_PAINT, 0, 0, Now(), CursorNow()};
     return true;
   }
   return false;

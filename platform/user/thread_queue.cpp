@@ -124,7 +124,7 @@ bool PeekInternal(ThreadQueue& queue, MSG* msg, HWND hwnd, UINT filterMin, UINT 
   {
     std::lock_guard<std::mutex> guard(queue.lock);
     if (queue.quit) {
-      *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, Now(), Input().cursor};
+      *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, Now(), CursorNow()};
       if (remove)
         queue.quit = false;
       return true;
@@ -357,7 +357,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return FALSE;
     queue = w->queue;
   }
-  MSG msg{hwnd, message, wParam, lParam, w32::Now(), w32::Input().cursor};
+  MSG msg{hwnd, message, wParam, lParam, w32::Now(), w32::CursorNow()};
   return w32::Post(queue, msg);
 }
 

@@ -134,6 +134,8 @@ struct InputState {
   UINT caretBlink = 530;
 };
 InputState& Input();
+// The pointer position, read under the lock (any thread).
+POINT CursorNow();
 
 // Frame thickness of a style: how far the client area is inset from the window rectangle.
 RECT FrameInsets(DWORD style, DWORD exStyle);
