@@ -39,6 +39,7 @@ public:
   void WindowTextChanged(HWND h) override { Events().push_back({"text", h}); }
   void WindowIconChanged(HWND h) override { Events().push_back({"icon", h}); }
   void ActiveWindowChanged(HWND h) override { Events().push_back({"active", h}); }
+  void CursorChanged(HCURSOR c) override { Events().push_back({"cursor", reinterpret_cast<HWND>(c)}); }
 };
 
 const bool g_installed = [] {
@@ -100,6 +101,20 @@ TEST(DisplayDriver, TopLevelWindowsAreMirroredThroughTheDriver)
   EXPECT_FALSE(PtInRegion(image.shape, 15, 5));
   DeleteObject(image.shape);
   EXPECT_FALSE(w32::GetWindowImage(child, &image));
+
+  // A cursor set by a window's own WM_SETCURSOR handling reaches the driver.
+  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  Handlers()[hwnd] = [hand](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_SETCURSOR)
+      return false;
+    SetCursor(hand);
+    *r = TRUE;
+    return true;
+  };
+  MoveTo(25, 25);
+  MoveTo(26, 25);
+  Pump();
+  EXPECT_TRUE(Saw("cursor", reinterpret_cast<HWND>(hand)));
 
   DestroyWindow(hwnd);
   EXPECT_TRUE(Saw("hidden", hwnd));

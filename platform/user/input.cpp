@@ -1,7 +1,9 @@
 // Input injection and routing, capture, mouse tracking, key state, keyboard translation, caret.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
+#include "platform/base/cursor.h"
 #include "platform/base/error.h"
 #include "platform/base/rect.h"
 #include "platform/driver/display_driver.h"
@@ -256,6 +258,15 @@ void TrackMove(const QueuedInput& raw)
 
 }  // namespace
 
+void NoteCursor()
+{
+  // Windows set the cursor with SetCursor, which knows nothing of drivers; the change is noticed here.
+  static std::atomic<HCURSOR> shown{nullptr};
+  HCURSOR current = GetCursor();
+  if (shown.exchange(current) != current)
+    Driver().CursorChanged(current);
+}
+
 void NoteMouseMoved(POINT screen)
 {
   InputState& in = Input();
@@ -321,8 +332,10 @@ bool TranslateInput(const QueuedInput& raw, MSG* msg, bool remove)
         return false;
     }
   }
-  if (remove && !captured && IsWindow(raw.hwnd))
+  if (remove && !captured && IsWindow(raw.hwnd)) {
     SendMessageW(raw.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(raw.hwnd), MAKELPARAM(hit, raw.message));
+    NoteCursor();
+  }
   if (!IsWindow(raw.hwnd))
     return false;
   UINT message = raw.message;

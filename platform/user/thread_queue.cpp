@@ -493,5 +493,8 @@ LRESULT DispatchMessageW(const MSG* msg)
       return 0;
     }
   }
-  return w32::CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  LRESULT result = w32::CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if ((msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) || msg->message == WM_TIMER)
+    w32::NoteCursor();
+  return result;
 }

@@ -150,6 +150,8 @@ void ActivateOtherThan(HWND hwnd);
 void ForgetWindow(HWND hwnd);
 // Resets the hover timer after the mouse moved (lock held).
 void NoteMouseMoved(POINT screen);
+// Tells the display driver when the current cursor has changed since the last call.
+void NoteCursor();
 // Writes pending pixel changes to the display driver.
 void FlushPixels();
 // Asks the window for its client area again (WM_NCCALCSIZE).
