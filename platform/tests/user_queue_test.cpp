@@ -109,7 +109,7 @@ public:
   {
     m_thread = std::thread([this] {
       m_hwnd = Make(WS_POPUP, {0, 0, 10, 10});
-      Handlers()[m_hwnd] = [this](HWND, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
+      Handlers()[m_hwnd] = [](HWND, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
         if (m == WM_APP) {
           *r = static_cast<LRESULT>(w32::CurrentThreadId());
           return true;
