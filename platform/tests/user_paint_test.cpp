@@ -197,6 +197,37 @@ TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesWhatItUncovers)
   EXPECT_EQ(shot.At(0, 5), kBlue);
 }
 
+TEST_F(PaintTest, RedrawCanBeSuspendedAndForced)
+{
+  HWND top = Make(WS_POPUP | WS_VISIBLE, {0, 0, 40, 40});
+  HWND child = Make(WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, top);
+  Pump();
+  SendMessageW(top, WM_SETREDRAW, FALSE, 0);
+  InvalidateRect(top, nullptr, FALSE);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, top, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  SendMessageW(top, WM_SETREDRAW, TRUE, 0);
+  EXPECT_TRUE(PeekMessageW(&msg, top, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  Pump();
+
+  // RDW_UPDATENOW paints at once, children included, without going through the queue.
+  Log().clear();
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(MessagesOf(top, {WM_PAINT}).size(), 1u);
+  EXPECT_EQ(MessagesOf(child, {WM_PAINT}).size(), 1u);
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+
+  HRGN area = CreateRectRgn(1, 1, 3, 3);
+  InvalidateRgn(top, area, FALSE);
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(top, update, FALSE), SIMPLEREGION);
+  EXPECT_TRUE(EqualRgn(update, area));
+  ValidateRgn(top, area);
+  EXPECT_EQ(GetUpdateRgn(top, update, FALSE), NULLREGION);
+  DeleteObject(area);
+  DeleteObject(update);
+}
+
 TEST_F(PaintTest, SaveWindowPngWritesAPicture)
 {
   HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 8, 8});

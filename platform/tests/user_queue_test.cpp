@@ -212,6 +212,15 @@ TEST_F(QueueTest, TimersFireRepeatedlyAndStop)
   DestroyWindow(hwnd);
   EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
 
+  // A thread timer has an id of its own and reaches its procedure with no window.
+  calls = 0;
+  UINT_PTR id = SetTimer(nullptr, 0, 10, [](HWND h, UINT, UINT_PTR, DWORD) { calls += h == nullptr ? 1 : 100; });
+  EXPECT_NE(id, 0u);
+  while (calls == 0 && GetMessageW(&msg, nullptr, 0, 0) > 0)
+    DispatchMessageW(&msg);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(KillTimer(nullptr, id));
+
   // A forged timer procedure in a WM_TIMER message is not called.
   MSG forged{nullptr, WM_TIMER, 1, reinterpret_cast<LPARAM>(+[](HWND, UINT, UINT_PTR, DWORD) { calls = 100; }), 0, {}};
   DispatchMessageW(&forged);

@@ -117,7 +117,13 @@ bool PendingPaint(ThreadQueue& queue, HWND filter, MSG* msg)
   for (HWND hwnd : WindowsOfThread(&queue)) {
     UserGuard guard(UserLock());
     Window* w = LookupWindowQuiet(hwnd);
-    if (w == nullptr || w->update.IsEmpty() || !w->redraw || !IsReallyVisible(hwnd))
+    if (w == nullptr || w->update.IsEmpty() || !IsReallyVisible(hwnd))
+      continue;
+    // WM_SETREDRAW FALSE on a window holds back its painting and that of its children.
+    bool held = false;
+    for (Window* a = w; a != nullptr && !held; a = LookupWindowQuiet(a->parent))
+      held = !a->redraw;
+    if (held)
       continue;
     if (filter != nullptr && filter != hwnd && !IsChild(filter, hwnd))
       continue;
