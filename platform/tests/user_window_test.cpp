@@ -340,6 +340,33 @@ TEST_F(WindowTest, FocusAndActivationMessages)
   EXPECT_EQ(listed, std::vector<HWND>{second});
 }
 
+TEST_F(WindowTest, ZOrderFollowsSetWindowPosAndActivation)
+{
+  HWND a = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+  HWND b = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+  HWND shadow = Make(WS_POPUP, {0, 0, 10, 10}, b, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  auto order = [] {
+    std::vector<HWND> list;
+    for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT))
+      list.push_back(h);
+    return list;
+  };
+  // A window placed after another goes directly behind it, without activation.
+  SetWindowPos(shadow, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  EXPECT_EQ(order(), (std::vector<HWND>{b, shadow, a}));
+  EXPECT_EQ(GetActiveWindow(), b);
+
+  SetWindowPos(a, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(GetWindowLongW(a, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetActiveWindow(b);
+  EXPECT_EQ(order().front(), a) << "topmost windows stay in front of activated ones";
+  SetWindowPos(a, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order().back(), a);
+  // The click-through window is never where the input goes.
+  EXPECT_EQ(WindowFromPoint(POINT{5, 5}), b);
+}
+
 TEST_F(WindowTest, MonitorsAndMetrics)
 {
   HWND hwnd = Make(WS_POPUP, {0, 0, 10, 10});
