@@ -60,6 +60,22 @@ TEST_F(PaintTest, PaintedPixelsOfParentAndChildReadBackThroughPrintWindow)
   Dib part(10, 10);
   ASSERT_TRUE(PrintWindow(child, part.Dc(), PW_CLIENTONLY));
   EXPECT_EQ(part.Count(kBlue, {0, 0, 10, 10}), 100);
+
+  // A window DC covers the frame too; a client DC starts inside it.
+  HWND framed = Make(WS_POPUP | WS_VISIBLE | WS_BORDER, {200, 200, 220, 220});
+  HDC whole = GetWindowDC(framed);
+  RECT all{0, 0, 20, 20};
+  FillRect(whole, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(framed, whole);
+  HDC client = GetDC(framed);
+  FillRect(client, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(framed, client);
+  Dib framedShot(20, 20);
+  PrintWindow(framed, framedShot.Dc(), 0);
+  EXPECT_EQ(framedShot.At(0, 0), 0xFF000000u);
+  EXPECT_EQ(framedShot.At(19, 19), 0xFF000000u);
+  EXPECT_EQ(framedShot.At(1, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(framedShot.At(18, 18), 0xFFFFFFFFu);
 }
 
 TEST_F(PaintTest, PaintingIsLimitedToTheUpdateRegion)

@@ -376,6 +376,21 @@ TEST_F(WindowTest, MonitorsAndMetrics)
   EXPECT_EQ(info.rcMonitor.right, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(info.rcWork.bottom, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_EQ(info.dwFlags, static_cast<DWORD>(MONITORINFOF_PRIMARY));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920) << "the headless screen's default size";
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+
+  // Overlapped windows get a default place and size; popups get zeros.
+  HWND overlapped = CreateWindowExW(0, kClass, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  RECT r;
+  GetWindowRect(overlapped, &r);
+  EXPECT_EQ(r.right - r.left, 1920 * 3 / 4);
+  EXPECT_EQ(r.bottom - r.top, 1080 * 3 / 4);
+  EXPECT_TRUE(PtInRect(&info.rcWork, POINT{r.left, r.top}));
+  HWND popup = CreateWindowExW(0, kClass, L"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                               nullptr, nullptr, nullptr, nullptr);
+  GetWindowRect(popup, &r);
+  EXPECT_TRUE(IsRectEmpty(&r));
   EXPECT_EQ(MonitorFromPoint(POINT{-5000, 0}, MONITOR_DEFAULTTONULL), nullptr);
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
