@@ -181,6 +181,7 @@ TEST_F(QueueTest, WindowsDieWithTheirThreadAndSendsToItReturn)
   EXPECT_EQ(SendMessageW(orphan, WM_APP, 0, 0), 0);
   owner.join();
   EXPECT_FALSE(IsWindow(orphan));
+  EXPECT_TRUE(MessagesOf(orphan, {WM_DESTROY, WM_NCDESTROY}).empty()) << "no calls into a finished thread's code";
 }
 
 TEST_F(QueueTest, TimersFireRepeatedlyAndStop)

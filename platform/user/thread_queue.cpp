@@ -36,10 +36,10 @@ struct QueueHolder {
   {
     if (!queue)
       return;
-    // Windows die with the thread that owns them.
+    // Windows die with the thread that owns them. Their procedures are not called any more: at
+    // this point the objects behind them may already have been destroyed.
     for (HWND hwnd : WindowsOfThread(queue.get()))
-      if (GetAncestor(hwnd, GA_ROOT) == hwnd)
-        DestroyWindow(hwnd);
+      ReleaseSilently(hwnd);
     std::deque<std::shared_ptr<SentMessage>> pending;
     {
       std::lock_guard<std::mutex> guard(queue->lock);

@@ -128,6 +128,22 @@ void CalcClient(HWND hwnd, BOOL valid, WINDOWPOS* pos)
 
 }  // namespace
 
+void ReleaseSilently(HWND hwnd)
+{
+  std::vector<HWND> children;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return;
+    w->destroying = true;
+    children = w->children;
+  }
+  for (HWND child : children)
+    ReleaseSilently(child);
+  Release(hwnd);
+}
+
 void RecalcClient(HWND hwnd, WINDOWPOS* pos)
 {
   CalcClient(hwnd, TRUE, pos);

@@ -154,6 +154,9 @@ void NoteMouseMoved(POINT screen);
 void NoteCursor();
 // Writes pending pixel changes to the display driver.
 void FlushPixels();
+// Frees a window and its children without calling their procedures: for windows whose thread
+// has ended, where the objects behind the procedures may already be gone.
+void ReleaseSilently(HWND hwnd);
 // Asks the window for its client area again (WM_NCCALCSIZE).
 void RecalcClient(HWND hwnd, WINDOWPOS* pos);
 // Invalidates the whole client area of a window and all its descendants.
