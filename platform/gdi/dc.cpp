@@ -1,8 +1,10 @@
 // Device contexts: creation, the selected objects, saved states and the simple state slots.
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 
 #include "platform/base/error.h"
+#include "platform/base/rect.h"
 #include "platform/gdi/dc_object.h"
 
 namespace w32 {
@@ -364,3 +366,66 @@ int SetStretchBltMode(HDC dc, int mode)
   return SwapField(dc, &w32::DcState::stretchMode, mode, 0);
 }
 int GetStretchBltMode(HDC dc) { return ReadField(dc, &w32::DcState::stretchMode, 0); }
+
+namespace w32 {
+
+Canvas::Canvas(HDC dc) : m_dc(LookupDc(dc))
+{
+  if (m_dc != nullptr && m_dc->Resolve(&m_target) && !m_target.visible.IsEmpty()) {
+    m_ok = true;
+    cairo_surface_mark_dirty(m_target.pixels->surface);
+  }
+}
+
+Canvas::~Canvas()
+{
+  if (m_ok && m_touched) {
+    cairo_surface_flush(m_target.pixels->surface);
+    if (m_dc->kind == HDC__::Kind::Window)
+      NoteWindowPixelsChanged(m_dc->hwnd);
+  }
+}
+
+RECT Canvas::ToBuffer(const RECT& r) const
+{
+  return RECT{m_dc->X(m_target, r.left), m_dc->Y(m_target, r.top), m_dc->X(m_target, r.right),
+              m_dc->Y(m_target, r.bottom)};
+}
+
+void Canvas::Fill(const RECT& bufferRect, uint32_t pixel)
+{
+  m_touched = true;
+  for (const RECT& v : m_target.visible.Rects()) {
+    RECT r;
+    if (!IntersectRect(&r, &v, &bufferRect))
+      continue;
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, m_target.pixels->width);
+    r.bottom = std::min<LONG>(r.bottom, m_target.pixels->height);
+    for (int y = r.top; y < r.bottom; ++y)
+      std::fill(m_target.pixels->Row(y) + r.left, m_target.pixels->Row(y) + r.right, pixel);
+  }
+}
+
+void Canvas::Plot(int x, int y, uint32_t pixel)
+{
+  if (x >= 0 && y >= 0 && x < m_target.pixels->width && y < m_target.pixels->height &&
+      m_target.visible.Contains(x, y)) {
+    m_touched = true;
+    m_target.pixels->Row(y)[x] = pixel;
+  }
+}
+
+cairo_t* Canvas::Cairo()
+{
+  m_touched = true;
+  cairo_t* cr = cairo_create(m_target.pixels->surface);
+  for (const RECT& v : m_target.visible.Rects())
+    cairo_rectangle(cr, v.left, v.top, v.right - v.left, v.bottom - v.top);
+  cairo_clip(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  return cr;
+}
+
+}  // namespace w32

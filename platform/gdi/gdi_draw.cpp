@@ -12,6 +12,7 @@
 
 namespace {
 
+using w32::Canvas;
 using w32::DrawTarget;
 
 uint32_t Opaque(COLORREF c)
@@ -24,82 +25,6 @@ RECT Ordered(int left, int top, int right, int bottom)
   return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
 
-// A DC resolved for one drawing operation; tells the window manager about changed window pixels.
-class Target {
-public:
-  explicit Target(HDC dc) : m_dc(w32::LookupDc(dc))
-  {
-    if (m_dc != nullptr && m_dc->Resolve(&m_target) && !m_target.visible.IsEmpty()) {
-      m_ok = true;
-      cairo_surface_mark_dirty(m_target.pixels->surface);
-    }
-  }
-  ~Target()
-  {
-    if (m_ok && m_touched) {
-      cairo_surface_flush(m_target.pixels->surface);
-      if (m_dc->kind == HDC__::Kind::Window)
-        w32::NoteWindowPixelsChanged(m_dc->hwnd);
-    }
-  }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
-
-  bool Valid() const { return m_dc != nullptr; }
-  bool Drawable() const { return m_ok; }
-  HDC__* Dc() const { return m_dc; }
-  DrawTarget& Get() { return m_target; }
-
-  // Logical rectangle to buffer coordinates.
-  RECT ToBuffer(const RECT& r) const
-  {
-    return RECT{m_dc->X(m_target, r.left), m_dc->Y(m_target, r.top), m_dc->X(m_target, r.right),
-                m_dc->Y(m_target, r.bottom)};
-  }
-
-  void Fill(const RECT& bufferRect, uint32_t pixel)
-  {
-    m_touched = true;
-    for (const RECT& v : m_target.visible.Rects()) {
-      RECT r;
-      if (!IntersectRect(&r, &v, &bufferRect))
-        continue;
-      r.left = std::max<LONG>(r.left, 0);
-      r.top = std::max<LONG>(r.top, 0);
-      r.right = std::min<LONG>(r.right, m_target.pixels->width);
-      r.bottom = std::min<LONG>(r.bottom, m_target.pixels->height);
-      for (int y = r.top; y < r.bottom; ++y)
-        std::fill(m_target.pixels->Row(y) + r.left, m_target.pixels->Row(y) + r.right, pixel);
-    }
-  }
-
-  void Plot(int x, int y, uint32_t pixel)
-  {
-    if (x >= 0 && y >= 0 && x < m_target.pixels->width && y < m_target.pixels->height &&
-        m_target.visible.Contains(x, y)) {
-      m_touched = true;
-      m_target.pixels->Row(y)[x] = pixel;
-    }
-  }
-
-  // A cairo context clipped to the visible region, in buffer coordinates.
-  cairo_t* Cairo()
-  {
-    m_touched = true;
-    cairo_t* cr = cairo_create(m_target.pixels->surface);
-    for (const RECT& v : m_target.visible.Rects())
-      cairo_rectangle(cr, v.left, v.top, v.right - v.left, v.bottom - v.top);
-    cairo_clip(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    return cr;
-  }
-
-private:
-  HDC__* m_dc;
-  DrawTarget m_target;
-  bool m_ok = false;
-  bool m_touched = false;
-};
 
 // The brush's colour as a pixel, or false for a hollow brush.
 bool BrushPixel(HDC__* dc, HBRUSH brush, uint32_t* pixel)
@@ -166,7 +91,7 @@ bool ClipLine(double& x0, double& y0, double& x1, double& y1, double minX, doubl
 }
 
 // A one-pixel line from (x0, y0) up to but not including (x1, y1), in buffer coordinates.
-void ThinLine(Target& t, int x0, int y0, int x1, int y1, uint32_t pixel, UINT style)
+void ThinLine(Canvas& t, int x0, int y0, int x1, int y1, uint32_t pixel, UINT style)
 {
   // Far-away end points are first brought next to the buffer, so the walk stays short.
   int w = t.Get().pixels->width, h = t.Get().pixels->height;
@@ -235,7 +160,7 @@ void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r
 // Fills with the brush and outlines with the pen a shape inscribed in the logical rectangle.
 BOOL DrawShape(HDC dc, int left, int top, int right, int bottom, double rx, double ry)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Valid())
     return FALSE;
   if (!t.Drawable())
@@ -297,7 +222,7 @@ BOOL DrawShape(HDC dc, int left, int top, int right, int bottom, double rx, doub
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
-  Target t(dc);
+  Canvas t(dc);
   uint32_t pixel = 0;
   if (!t.Valid() || rect == nullptr)
     return FALSE;
@@ -310,7 +235,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
-  Target t(dc);
+  Canvas t(dc);
   uint32_t pixel = 0;
   if (!t.Valid() || rect == nullptr || !BrushPixel(t.Dc(), brush, &pixel))
     return FALSE;
@@ -328,7 +253,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 {
-  Target t(dc);
+  Canvas t(dc);
   auto* r = static_cast<HRGN__*>(w32::LookupGdiObject(region, OBJ_REGION));
   uint32_t pixel = 0;
   if (!t.Valid() || r == nullptr || !BrushPixel(t.Dc(), brush, &pixel))
@@ -341,7 +266,7 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Valid())
     return FALSE;
   uint32_t pixel = 0;
@@ -361,7 +286,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Drawable())
     return CLR_INVALID;
   int bx = t.Dc()->X(t.Get(), x), by = t.Dc()->Y(t.Get(), y);
@@ -373,7 +298,7 @@ COLORREF GetPixel(HDC dc, int x, int y)
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Drawable())
     return CLR_INVALID;
   t.Plot(t.Dc()->X(t.Get(), x), t.Dc()->Y(t.Get(), y), Opaque(color));
@@ -402,7 +327,7 @@ BOOL GetCurrentPositionEx(HDC dc, LPPOINT position)
 
 BOOL LineTo(HDC dc, int x, int y)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Valid())
     return FALSE;
   POINT from = t.Dc()->state.position;
@@ -502,7 +427,7 @@ void MapPattern(cairo_pattern_t* pattern, const RECT& dst, int dw, int dh, const
 BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
           cairo_operator_t op, cairo_format_t format, double alpha, bool smooth)
 {
-  Target t(dst);
+  Canvas t(dst);
   Source source;
   if (!t.Valid() || !ResolveSource(src, srcX, srcY, &source))
     return FALSE;
@@ -584,7 +509,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
 
 BOOL GradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID mesh, ULONG meshCount, ULONG mode)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Valid() || vertices == nullptr || mesh == nullptr ||
       (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) {
     SetLastError(ERROR_INVALID_PARAMETER);
