@@ -295,8 +295,11 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   }
   auto queue = w32::CurrentQueue();
   Clock::time_point next;
-  if (!w32::PeekInternal(*queue, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, &next))
+  if (!w32::PeekInternal(*queue, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, &next)) {
+    // An empty queue is the moment to show what was drawn, also for loops that never block.
+    w32::FlushPixels();
     return FALSE;
+  }
   if (removeFlags & PM_REMOVE)
     queue->current = *msg;
   return TRUE;
@@ -328,9 +331,9 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
     Clock::time_point next;
     if (w32::PeekInternal(*queue, &msg, nullptr, 0, 0, false, &next))
       return WAIT_OBJECT_0;
+    w32::FlushPixels();
     if (Clock::now() >= deadline)
       return WAIT_TIMEOUT;
-    w32::FlushPixels();
     queue->Wait(std::min(next, deadline));
   }
 }
