@@ -439,20 +439,36 @@ BOOL GetCursorPos(LPPOINT point)
   return TRUE;
 }
 
+namespace {
+
+// Moves the capture and tells the window that loses it.
+HWND ChangeCapture(HWND hwnd)
+{
+  HWND previous;
+  {
+    UserGuard guard(UserLock());
+    previous = Input().capture;
+    Input().capture = hwnd;
+  }
+  if (previous != nullptr && previous != hwnd && IsWindow(previous))
+    SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return previous;
+}
+
+}  // namespace
+
 HWND SetCapture(HWND hwnd)
 {
-  UserGuard guard(UserLock());
-  if (LookupWindow(hwnd) == nullptr)
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
-  HWND previous = Input().capture;
-  Input().capture = hwnd;
-  return previous;
+  }
+  return ChangeCapture(hwnd);
 }
 
 BOOL ReleaseCapture()
 {
-  UserGuard guard(UserLock());
-  Input().capture = nullptr;
+  ChangeCapture(nullptr);
   return TRUE;
 }
 
