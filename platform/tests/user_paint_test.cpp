@@ -78,6 +78,45 @@ TEST_F(PaintTest, PaintedPixelsOfParentAndChildReadBackThroughPrintWindow)
   EXPECT_EQ(framedShot.At(18, 18), 0xFFFFFFFFu);
 }
 
+// The framework's way: one window DC kept for the window's life, BeginPaint only to validate,
+// drawing into an offscreen DIB that is then copied to the kept DC.
+TEST_F(PaintTest, OffscreenPaintThroughAKeptWindowDc)
+{
+  HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {50, 50, 80, 70});
+  HDC kept = GetDC(hwnd);
+  static HDC s_kept;
+  s_kept = kept;
+  Handlers()[hwnd] = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_PAINT)
+      return false;
+    RECT update;
+    if (!GetUpdateRect(h, &update, FALSE))
+      return true;
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    Dib offscreen(30, 20, 0xFF00FF00);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT box{5, 5, 10, 10};
+    FillRect(offscreen.Dc(), &box, red);
+    DeleteObject(red);
+    BitBlt(s_kept, update.left, update.top, update.right - update.left, update.bottom - update.top, offscreen.Dc(),
+           update.left, update.top, SRCCOPY);
+    EndPaint(h, &ps);
+    *r = 0;
+    return true;
+  };
+  Pump();
+  // A resize while the DC is kept: the DC follows the window's new pixels.
+  SetWindowPos(hwnd, nullptr, 0, 0, 30, 25, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  Dib shot(30, 25);
+  PrintWindow(hwnd, shot.Dc(), 0);
+  EXPECT_EQ(shot.Count(kRed, {0, 0, 30, 25}), 25);
+  EXPECT_EQ(shot.At(0, 0), kGreen);
+  EXPECT_EQ(shot.At(29, 19), kGreen);
+  ReleaseDC(hwnd, kept);
+}
+
 TEST_F(PaintTest, PaintingIsLimitedToTheUpdateRegion)
 {
   HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
