@@ -4,6 +4,11 @@
 // a driver only mirrors them (the x11 driver onto real X windows) and feeds input back through
 // SendInput-style injection. Everything driver-specific stays behind this class.
 //
+// Drivers feed input back as injected input: SetCursorPos for pointer motion, SendInput for buttons,
+// wheel and keys (KEYEVENTF_UNICODE for composed text). A window moved or resized by the window
+// system is updated with SetWindowPos, which reports back through WindowMoved: a driver ignores
+// that echo.
+//
 // Choosing a driver: W32_DISPLAY=headless|x11; without it, x11 when DISPLAY is set, headless
 // otherwise. W32_SCREEN=<width>x<height> sets the headless screen
 // (default 1920x1080).
@@ -45,6 +50,18 @@ public:
   virtual int EventDescriptor() const { return -1; }
   virtual void ProcessEvents() {}
 };
+
+// What a driver reads of a top-level window: its pixels (32-bit premultiplied BGRA, top-down, the
+// window's full size), its rectangle, its shape (null: rectangular) and its constant alpha.
+struct PixelBuffer;
+struct WindowImage {
+  std::shared_ptr<PixelBuffer> pixels;
+  RECT screenRect;
+  HRGN shape;  // a copy the caller deletes, or null
+  BYTE alpha;
+  bool layered;
+};
+bool GetWindowImage(HWND hwnd, WindowImage* image);
 
 // The process's driver, created on first use.
 DisplayDriver& Driver();

@@ -69,3 +69,40 @@ bool DestroyDc(HDC dc);
 // The selected bitmap's pixels of a memory DC (null otherwise); used by UpdateLayeredWindow.
 std::shared_ptr<PixelBuffer> MemoryDcPixels(HDC dc);
 }  // namespace w32
+
+namespace w32 {
+
+// A DC resolved for one drawing operation: the pixels, the visible region and the coordinate
+// mapping, plus the bookkeeping around direct pixel access (cairo is told about changed memory,
+// the window manager about changed window pixels). Drawing code of every kind (shapes, blits, text)
+// goes through one of these.
+class Canvas {
+public:
+  explicit Canvas(HDC dc);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  // False: not a DC. Drawable false: a DC with nothing visible to draw on (not an error).
+  bool Valid() const { return m_dc != nullptr; }
+  bool Drawable() const { return m_ok; }
+  HDC__* Dc() const { return m_dc; }
+  DrawTarget& Get() { return m_target; }
+
+  // Logical coordinates to buffer coordinates.
+  RECT ToBuffer(const RECT& r) const;
+  // Sets the pixels of a buffer rectangle that are visible.
+  void Fill(const RECT& bufferRect, uint32_t pixel);
+  void Plot(int x, int y, uint32_t pixel);
+  // A cairo context clipped to the visible region, in buffer coordinates, without antialiasing;
+  // the caller destroys it.
+  cairo_t* Cairo();
+
+private:
+  HDC__* m_dc;
+  DrawTarget m_target;
+  bool m_ok = false;
+  bool m_touched = false;
+};
+
+}  // namespace w32

@@ -12,6 +12,7 @@
 
 namespace {
 
+using w32::Canvas;
 using w32::DrawTarget;
 
 uint32_t Opaque(COLORREF c)
@@ -24,82 +25,6 @@ RECT Ordered(int left, int top, int right, int bottom)
   return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
 
-// A DC resolved for one drawing operation; tells the window manager about changed window pixels.
-class Target {
-public:
-  explicit Target(HDC dc) : m_dc(w32::LookupDc(dc))
-  {
-    if (m_dc != nullptr && m_dc->Resolve(&m_target) && !m_target.visible.IsEmpty()) {
-      m_ok = true;
-      cairo_surface_mark_dirty(m_target.pixels->surface);
-    }
-  }
-  ~Target()
-  {
-    if (m_ok && m_touched) {
-      cairo_surface_flush(m_target.pixels->surface);
-      if (m_dc->kind == HDC__::Kind::Window)
-        w32::NoteWindowPixelsChanged(m_dc->hwnd);
-    }
-  }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
-
-  bool Valid() const { return m_dc != nullptr; }
-  bool Drawable() const { return m_ok; }
-  HDC__* Dc() const { return m_dc; }
-  DrawTarget& Get() { return m_target; }
-
-  // Logical rectangle to buffer coordinates.
-  RECT ToBuffer(const RECT& r) const
-  {
-    return RECT{m_dc->X(m_target, r.left), m_dc->Y(m_target, r.top), m_dc->X(m_target, r.right),
-                m_dc->Y(m_target, r.bottom)};
-  }
-
-  void Fill(const RECT& bufferRect, uint32_t pixel)
-  {
-    m_touched = true;
-    for (const RECT& v : m_target.visible.Rects()) {
-      RECT r;
-      if (!IntersectRect(&r, &v, &bufferRect))
-        continue;
-      r.left = std::max<LONG>(r.left, 0);
-      r.top = std::max<LONG>(r.top, 0);
-      r.right = std::min<LONG>(r.right, m_target.pixels->width);
-      r.bottom = std::min<LONG>(r.bottom, m_target.pixels->height);
-      for (int y = r.top; y < r.bottom; ++y)
-        std::fill(m_target.pixels->Row(y) + r.left, m_target.pixels->Row(y) + r.right, pixel);
-    }
-  }
-
-  void Plot(int x, int y, uint32_t pixel)
-  {
-    if (x >= 0 && y >= 0 && x < m_target.pixels->width && y < m_target.pixels->height &&
-        m_target.visible.Contains(x, y)) {
-      m_touched = true;
-      m_target.pixels->Row(y)[x] = pixel;
-    }
-  }
-
-  // A cairo context clipped to the visible region, in buffer coordinates.
-  cairo_t* Cairo()
-  {
-    m_touched = true;
-    cairo_t* cr = cairo_create(m_target.pixels->surface);
-    for (const RECT& v : m_target.visible.Rects())
-      cairo_rectangle(cr, v.left, v.top, v.right - v.left, v.bottom - v.top);
-    cairo_clip(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    return cr;
-  }
-
-private:
-  HDC__* m_dc;
-  DrawTarget m_target;
-  bool m_ok = false;
-  bool m_touched = false;
-};
 
 // The brush's colour as a pixel, or false for a hollow brush.
 bool BrushPixel(HDC__* dc, HBRUSH brush, uint32_t* pixel)
@@ -137,9 +62,53 @@ std::vector<int> DashPattern(UINT style)
   return {};
 }
 
-// A one-pixel line from (x0, y0) up to but not including (x1, y1), in buffer coordinates.
-void ThinLine(Target& t, int x0, int y0, int x1, int y1, uint32_t pixel, UINT style)
+// Cuts a line to the rectangle [minX, maxX] x [minY, maxY] (Liang-Barsky); false when it misses.
+bool ClipLine(double& x0, double& y0, double& x1, double& y1, double minX, double minY, double maxX, double maxY)
 {
+  double t0 = 0.0, t1 = 1.0, dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - minX, maxX - x0, y0 - minY, maxY - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0)
+        return false;
+      continue;
+    }
+    double r = q[i] / p[i];
+    if (p[i] < 0.0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+    if (t0 > t1)
+      return false;
+  }
+  double sx = x0, sy = y0;
+  x0 = sx + t0 * dx;
+  y0 = sy + t0 * dy;
+  x1 = sx + t1 * dx;
+  y1 = sy + t1 * dy;
+  return true;
+}
+
+// A one-pixel line from (x0, y0) up to but not including (x1, y1), in buffer coordinates.
+void ThinLine(Canvas& t, int x0, int y0, int x1, int y1, uint32_t pixel, UINT style)
+{
+  // Far-away end points are first brought next to the buffer, so the walk stays short.
+  int w = t.Get().pixels->width, h = t.Get().pixels->height;
+  auto near = [&](int x, int y) { return x >= -1 && y >= -1 && x <= w && y <= h; };
+  if (!near(x0, y0) || !near(x1, y1)) {
+    double ax = x0, ay = y0, bx = x1, by = y1;
+    if (!ClipLine(ax, ay, bx, by, -1, -1, w, h))
+      return;
+    x0 = static_cast<int>(std::lround(ax));
+    y0 = static_cast<int>(std::lround(ay));
+    int ex = static_cast<int>(std::lround(bx)), ey = static_cast<int>(std::lround(by));
+    // The end point stays excluded only where it was the real one.
+    if (ex != x1 || ey != y1) {
+      x1 = ex + (ex > x0 ? 1 : ex < x0 ? -1 : 0);
+      y1 = ey + (ey > y0 ? 1 : ey < y0 ? -1 : 0);
+    }
+  }
   std::vector<int> pattern = DashPattern(style);
   size_t run = 0;
   int left = pattern.empty() ? 0 : pattern[0];
@@ -191,7 +160,7 @@ void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r
 // Fills with the brush and outlines with the pen a shape inscribed in the logical rectangle.
 BOOL DrawShape(HDC dc, int left, int top, int right, int bottom, double rx, double ry)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Valid())
     return FALSE;
   if (!t.Drawable())
@@ -253,7 +222,7 @@ BOOL DrawShape(HDC dc, int left, int top, int right, int bottom, double rx, doub
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
-  Target t(dc);
+  Canvas t(dc);
   uint32_t pixel = 0;
   if (!t.Valid() || rect == nullptr)
     return FALSE;
@@ -266,7 +235,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
-  Target t(dc);
+  Canvas t(dc);
   uint32_t pixel = 0;
   if (!t.Valid() || rect == nullptr || !BrushPixel(t.Dc(), brush, &pixel))
     return FALSE;
@@ -284,7 +253,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 {
-  Target t(dc);
+  Canvas t(dc);
   auto* r = static_cast<HRGN__*>(w32::LookupGdiObject(region, OBJ_REGION));
   uint32_t pixel = 0;
   if (!t.Valid() || r == nullptr || !BrushPixel(t.Dc(), brush, &pixel))
@@ -297,7 +266,7 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Valid())
     return FALSE;
   uint32_t pixel = 0;
@@ -317,7 +286,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Drawable())
     return CLR_INVALID;
   int bx = t.Dc()->X(t.Get(), x), by = t.Dc()->Y(t.Get(), y);
@@ -329,7 +298,7 @@ COLORREF GetPixel(HDC dc, int x, int y)
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Drawable())
     return CLR_INVALID;
   t.Plot(t.Dc()->X(t.Get(), x), t.Dc()->Y(t.Get(), y), Opaque(color));
@@ -358,7 +327,7 @@ BOOL GetCurrentPositionEx(HDC dc, LPPOINT position)
 
 BOOL LineTo(HDC dc, int x, int y)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Valid())
     return FALSE;
   POINT from = t.Dc()->state.position;
@@ -458,7 +427,7 @@ void MapPattern(cairo_pattern_t* pattern, const RECT& dst, int dw, int dh, const
 BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
           cairo_operator_t op, cairo_format_t format, double alpha, bool smooth)
 {
-  Target t(dst);
+  Canvas t(dst);
   Source source;
   if (!t.Valid() || !ResolveSource(src, srcX, srcY, &source))
     return FALSE;
@@ -540,7 +509,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
 
 BOOL GradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID mesh, ULONG meshCount, ULONG mode)
 {
-  Target t(dc);
+  Canvas t(dc);
   if (!t.Valid() || vertices == nullptr || mesh == nullptr ||
       (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -563,16 +532,21 @@ BOOL GradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID mesh, UL
     bool reversed = vertical ? a.y > b.y : a.x > b.x;
     const TRIVERTEX& first = reversed ? b : a;
     const TRIVERTEX& last = reversed ? a : b;
-    int steps = vertical ? area.bottom - area.top : area.right - area.left;
-    for (int s = 0; s < steps; ++s) {
+    long long steps = vertical ? static_cast<long long>(area.bottom) - area.top
+                               : static_cast<long long>(area.right) - area.left;
+    // Only the lines that fall on the buffer are computed.
+    long long origin = vertical ? area.top : area.left;
+    long long limit = vertical ? t.Get().pixels->height : t.Get().pixels->width;
+    long long begin = std::max(0LL, -origin), end = std::min(steps, limit - origin);
+    for (long long s = begin; s < end; ++s) {
       auto channel = [&](COLOR16 from, COLOR16 to) {
         return static_cast<uint32_t>((from + (static_cast<long long>(to) - from) * s / steps) >> 8) & 0xFF;
       };
       // The vertices' alpha is not used: gradient pixels are opaque.
       uint32_t pixel = 0xFF000000u | (channel(first.Red, last.Red) << 16) | (channel(first.Green, last.Green) << 8) |
                        channel(first.Blue, last.Blue);
-      RECT line = vertical ? RECT{area.left, area.top + s, area.right, area.top + s + 1}
-                           : RECT{area.left + s, area.top, area.left + s + 1, area.bottom};
+      LONG at = static_cast<LONG>(origin + s);
+      RECT line = vertical ? RECT{area.left, at, area.right, at + 1} : RECT{at, area.top, at + 1, area.bottom};
       t.Fill(line, pixel);
     }
   }

@@ -10,6 +10,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/region_data.h"
 
+struct HBITMAP__;
+
 namespace w32 {
 
 class GdiObject {
@@ -43,6 +45,14 @@ T* RegisterGdiObject(T* object)
 GdiObject* LookupGdiObject(HGDIOBJ handle, DWORD type = 0);
 // Makes a stock object: registered, never deleted.
 void RegisterStockObject(int index, GdiObject* object);
+// Makes the stock pens and brushes once.
+void EnsureStockObjects();
+// The 1x1 bitmap that a new memory DC starts with.
+HBITMAP__* DefaultBitmap();
+// Stock objects that GDI itself does not make (the fonts SYSTEM_FONT and DEFAULT_GUI_FONT) come
+// from this function when the program defines it: the font code does, and GetStockObject then
+// registers what it returns on first request.
+GdiObject* MakeStockObject(int index) __attribute__((weak));
 
 // 32-bit premultiplied BGRA pixels with a cairo surface laid over them. Shared so that a DC keeps
 // drawing safely into a buffer that its window has meanwhile replaced.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace w32 {
 
@@ -119,24 +120,32 @@ Region Region::RoundRect(int left, int top, int right, int bottom, int ellipseWi
   Region result;
   if (right <= left || bottom <= top)
     return result;
-  int width = right - left, height = bottom - top;
-  double rx = std::min(std::abs(ellipseWidth), width) / 2.0;
-  double ry = std::min(std::abs(ellipseHeight), height) / 2.0;
+  long long width = static_cast<long long>(right) - left, height = static_cast<long long>(bottom) - top;
+  // Corners larger than any window are not needed and would only cost rows.
+  constexpr long long kMaxRadius = 16384;
+  double rx = static_cast<double>(std::min({std::llabs(ellipseWidth), width, 2 * kMaxRadius})) / 2.0;
+  double ry = static_cast<double>(std::min({std::llabs(ellipseHeight), height, 2 * kMaxRadius})) / 2.0;
   if (rx < 1.0 || ry < 1.0)
     return Region(RECT{left, top, right, bottom});
-  // Rows inside a corner band are narrowed to the ellipse's width at the row's centre line.
-  for (int y = top; y < bottom; ++y) {
+  // Rows inside a corner band are narrowed to the ellipse's width at the row's centre line; the
+  // rows between the corner bands keep the full width.
+  auto row = [&](int y) {
     double centre = y + 0.5;
-    double dy = 0.0;
-    if (centre < top + ry)
-      dy = top + ry - centre;
-    else if (centre > bottom - ry)
-      dy = centre - (bottom - ry);
+    double dy = centre < top + ry ? top + ry - centre : (centre > bottom - ry ? centre - (bottom - ry) : 0.0);
     double dx = rx * std::sqrt(std::max(0.0, 1.0 - (dy / ry) * (dy / ry)));
     int inset = static_cast<int>(std::lround(rx - dx));
     if (left + inset < right - inset)
       result.AppendBand(y, y + 1, {{left + inset, right - inset}});
-  }
+  };
+  int band = static_cast<int>(std::ceil(ry));
+  int upperEnd = std::min(bottom, top + band);
+  int lowerStart = std::max(upperEnd, bottom - band);
+  for (int y = top; y < upperEnd; ++y)
+    row(y);
+  if (lowerStart > upperEnd)
+    result.AppendBand(upperEnd, lowerStart, {{left, right}});
+  for (int y = lowerStart; y < bottom; ++y)
+    row(y);
   return result;
 }
 

@@ -250,6 +250,35 @@ TEST(GdiDraw, ClippingToCombinedAndRoundedRegions)
     DeleteObject(o);
 }
 
+// Coordinates far outside the bitmap are clipped arithmetically: the work stays proportional to
+// the bitmap, not to the coordinates.
+TEST(GdiDraw, HugeCoordinatesAreClippedNotWalked)
+{
+  constexpr int kFar = 2000000000;
+  Dib dib(16, 16, kWhite);
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ old = SelectObject(dib.Dc(), red);
+  MoveToEx(dib.Dc(), -kFar, 5, nullptr);
+  LineTo(dib.Dc(), kFar, 5);
+  EXPECT_EQ(dib.Count(kRed, {0, 5, 16, 6}), 16);
+  MoveToEx(dib.Dc(), 3, -kFar, nullptr);
+  LineTo(dib.Dc(), 3, 8);
+  EXPECT_EQ(dib.Count(kRed, {3, 0, 4, 16}), 8) << "rows 0 to 7; the end point stays out";
+  SelectObject(dib.Dc(), old);
+  DeleteObject(red);
+
+  TRIVERTEX v[2] = {{-kFar, -kFar, 0, 0, 0, 0}, {kFar, kFar, 0xFF00, 0xFF00, 0xFF00, 0}};
+  GRADIENT_RECT mesh{0, 1};
+  ASSERT_TRUE(GradientFill(dib.Dc(), v, 2, &mesh, 1, GRADIENT_FILL_RECT_H));
+  EXPECT_EQ(dib.At(0, 0), dib.At(15, 15)) << "the middle of a huge gradient is flat at this scale";
+
+  HRGN huge = CreateRoundRectRgn(0, 0, kFar, kFar, kFar, kFar);
+  ASSERT_NE(huge, nullptr);
+  EXPECT_TRUE(PtInRegion(huge, kFar / 2, kFar / 2));
+  EXPECT_FALSE(PtInRegion(huge, 0, 0));
+  DeleteObject(huge);
+}
+
 TEST(GdiObjects, SelectionLifetimeAndDescriptions)
 {
   Dib dib(3, 5);

@@ -84,6 +84,7 @@ TEST_F(InputTest, CaptureKeepsTheMouseWhileTheButtonIsDown)
   Mouse(MOUSEEVENTF_LEFTUP, 250, 60);
   Pump();
   EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(MessagesOf(a, {WM_CAPTURECHANGED}).size(), 1u);
   auto moves = MouseMessages(a);
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0].message, static_cast<UINT>(WM_MOUSEMOVE));

@@ -109,7 +109,7 @@ public:
   {
     m_thread = std::thread([this] {
       m_hwnd = Make(WS_POPUP, {0, 0, 10, 10});
-      Handlers()[m_hwnd] = [this](HWND, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
+      Handlers()[m_hwnd] = [](HWND, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
         if (m == WM_APP) {
           *r = static_cast<LRESULT>(w32::CurrentThreadId());
           return true;
@@ -181,6 +181,7 @@ TEST_F(QueueTest, WindowsDieWithTheirThreadAndSendsToItReturn)
   EXPECT_EQ(SendMessageW(orphan, WM_APP, 0, 0), 0);
   owner.join();
   EXPECT_FALSE(IsWindow(orphan));
+  EXPECT_TRUE(MessagesOf(orphan, {WM_DESTROY, WM_NCDESTROY}).empty()) << "no calls into a finished thread's code";
 }
 
 TEST_F(QueueTest, TimersFireRepeatedlyAndStop)
@@ -211,6 +212,15 @@ TEST_F(QueueTest, TimersFireRepeatedlyAndStop)
   EXPECT_EQ(calls, 1);
   DestroyWindow(hwnd);
   EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  // A thread timer has an id of its own and reaches its procedure with no window.
+  calls = 0;
+  UINT_PTR id = SetTimer(nullptr, 0, 10, [](HWND h, UINT, UINT_PTR, DWORD) { calls += h == nullptr ? 1 : 100; });
+  EXPECT_NE(id, 0u);
+  while (calls == 0 && GetMessageW(&msg, nullptr, 0, 0) > 0)
+    DispatchMessageW(&msg);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(KillTimer(nullptr, id));
 
   // A forged timer procedure in a WM_TIMER message is not called.
   MSG forged{nullptr, WM_TIMER, 1, reinterpret_cast<LPARAM>(+[](HWND, UINT, UINT_PTR, DWORD) { calls = 100; }), 0, {}};

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the window-manager tests: a window class whose procedure records every
 // message, a message pump, and mouse and keyboard injection in screen coordinates.
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "platform/win32.h"
 
 namespace testutil {
+
+// The window-manager tests run on the headless driver even where a display is available, unless
+// a driver is chosen explicitly.
+inline const bool kHeadless = (setenv("W32_DISPLAY", "headless", 0), true);
 
 struct Logged {
   HWND hwnd;

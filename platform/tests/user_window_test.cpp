@@ -216,6 +216,15 @@ TEST_F(WindowTest, DefaultSystemCommandsAndClose)
   SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_FALSE(IsIconic(hwnd));
 
+  // Restoring a window minimised from the maximised state maximises it again.
+  ShowWindow(hwnd, SW_MAXIMIZE);
+  ShowWindow(hwnd, SW_MINIMIZE);
+  ShowWindow(hwnd, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  GetWindowRect(hwnd, &restored);
+  EXPECT_TRUE(EqualRect(&restored, &normal));
+
   EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(200, 200)), HTCLIENT);
   SetCursor(nullptr);
   EXPECT_TRUE(SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
@@ -331,6 +340,33 @@ TEST_F(WindowTest, FocusAndActivationMessages)
   EXPECT_EQ(listed, std::vector<HWND>{second});
 }
 
+TEST_F(WindowTest, ZOrderFollowsSetWindowPosAndActivation)
+{
+  HWND a = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+  HWND b = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+  HWND shadow = Make(WS_POPUP, {0, 0, 10, 10}, b, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  auto order = [] {
+    std::vector<HWND> list;
+    for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT))
+      list.push_back(h);
+    return list;
+  };
+  // A window placed after another goes directly behind it, without activation.
+  SetWindowPos(shadow, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  EXPECT_EQ(order(), (std::vector<HWND>{b, shadow, a}));
+  EXPECT_EQ(GetActiveWindow(), b);
+
+  SetWindowPos(a, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(GetWindowLongW(a, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetActiveWindow(b);
+  EXPECT_EQ(order().front(), a) << "topmost windows stay in front of activated ones";
+  SetWindowPos(a, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order().back(), a);
+  // The click-through window is never where the input goes.
+  EXPECT_EQ(WindowFromPoint(POINT{5, 5}), b);
+}
+
 TEST_F(WindowTest, MonitorsAndMetrics)
 {
   HWND hwnd = Make(WS_POPUP, {0, 0, 10, 10});
@@ -340,8 +376,25 @@ TEST_F(WindowTest, MonitorsAndMetrics)
   EXPECT_EQ(info.rcMonitor.right, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(info.rcWork.bottom, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_EQ(info.dwFlags, static_cast<DWORD>(MONITORINFOF_PRIMARY));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920) << "the headless screen's default size";
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+
+  // Overlapped windows get a default place and size; popups get zeros.
+  HWND overlapped = CreateWindowExW(0, kClass, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  RECT r;
+  GetWindowRect(overlapped, &r);
+  EXPECT_EQ(r.right - r.left, 1920 * 3 / 4);
+  EXPECT_EQ(r.bottom - r.top, 1080 * 3 / 4);
+  EXPECT_TRUE(PtInRect(&info.rcWork, POINT{r.left, r.top}));
+  HWND popup = CreateWindowExW(0, kClass, L"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                               nullptr, nullptr, nullptr, nullptr);
+  GetWindowRect(popup, &r);
+  EXPECT_TRUE(IsRectEmpty(&r));
   EXPECT_EQ(MonitorFromPoint(POINT{-5000, 0}, MONITOR_DEFAULTTONULL), nullptr);
-  EXPECT_EQ(GetDeviceCaps(GetDC(nullptr), LOGPIXELSX), 96);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

@@ -85,7 +85,6 @@ LRESULT SetCursorDefault(HWND hwnd, WPARAM wParam, LPARAM lParam)
   if (hit == HTCLIENT) {
     if (cursor != nullptr) {
       SetCursor(cursor);
-      Driver().CursorChanged(cursor);
       return TRUE;
     }
     return FALSE;
@@ -94,7 +93,6 @@ LRESULT SetCursorDefault(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return FALSE;
   HCURSOR standard = LoadCursorW(nullptr, CursorForHit(hit));
   SetCursor(standard);
-  Driver().CursorChanged(standard);
   return TRUE;
 }
 

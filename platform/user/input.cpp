@@ -1,7 +1,9 @@
 // Input injection and routing, capture, mouse tracking, key state, keyboard translation, caret.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
+#include "platform/base/cursor.h"
 #include "platform/base/error.h"
 #include "platform/base/rect.h"
 #include "platform/driver/display_driver.h"
@@ -10,8 +12,6 @@
 #include "platform/user/window_object.h"
 
 namespace w32 {
-
-HWND InputWindowFromPoint(POINT pt, bool* blocked);
 
 namespace {
 
@@ -219,6 +219,12 @@ void KeyEvent(const KEYBDINPUT& ki)
                                  ki.time != 0 ? ki.time : Now()});
 }
 
+HWND MovingWindow()
+{
+  UserGuard guard(UserLock());
+  return Input().moving;
+}
+
 // Moves or sizes the window that the layer is dragging for the user.
 void TrackMove(const QueuedInput& raw)
 {
@@ -246,11 +252,20 @@ void TrackMove(const QueuedInput& raw)
   }
   SetWindowPos(hwnd, nullptr, rect.left, rect.top, std::max<LONG>(0, rect.right - rect.left),
                std::max<LONG>(0, rect.bottom - rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
-  if (GetAsyncKeyState(VK_LBUTTON) >= 0 && Input().moving == nullptr)
+  if (GetAsyncKeyState(VK_LBUTTON) >= 0 && MovingWindow() == nullptr)
     SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
 }  // namespace
+
+void NoteCursor()
+{
+  // Windows set the cursor with SetCursor, which knows nothing of drivers; the change is noticed here.
+  static std::atomic<HCURSOR> shown{nullptr};
+  HCURSOR current = GetCursor();
+  if (shown.exchange(current) != current)
+    Driver().CursorChanged(current);
+}
 
 void NoteMouseMoved(POINT screen)
 {
@@ -317,8 +332,10 @@ bool TranslateInput(const QueuedInput& raw, MSG* msg, bool remove)
         return false;
     }
   }
-  if (remove && !captured && IsWindow(raw.hwnd))
+  if (remove && !captured && IsWindow(raw.hwnd)) {
     SendMessageW(raw.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(raw.hwnd), MAKELPARAM(hit, raw.message));
+    NoteCursor();
+  }
   if (!IsWindow(raw.hwnd))
     return false;
   UINT message = raw.message;
@@ -357,6 +374,7 @@ bool DueHover(ThreadQueue& queue, MSG* msg, bool remove, Clock::time_point* next
 {
   HWND tracked;
   POINT cursor;
+  WPARAM keys;
   {
     UserGuard guard(UserLock());
     InputState& in = Input();
@@ -370,12 +388,13 @@ bool DueHover(ThreadQueue& queue, MSG* msg, bool remove, Clock::time_point* next
     }
     tracked = in.tracked;
     cursor = in.cursor;
+    keys = MouseKeyFlags(in.syncKeys);
     if (remove)
       in.trackFlags &= ~static_cast<DWORD>(TME_HOVER);
   }
+  POINT screen = cursor;
   ScreenToClient(tracked, &cursor);
-  *msg = MSG{tracked, WM_MOUSEHOVER, MouseKeyFlags(Input().syncKeys), MAKELPARAM(cursor.x, cursor.y), Now(),
-             Input().cursor};
+  *msg = MSG{tracked, WM_MOUSEHOVER, keys, MAKELPARAM(cursor.x, cursor.y), Now(), screen};
   return true;
 }
 
@@ -420,20 +439,36 @@ BOOL GetCursorPos(LPPOINT point)
   return TRUE;
 }
 
+namespace {
+
+// Moves the capture and tells the window that loses it.
+HWND ChangeCapture(HWND hwnd)
+{
+  HWND previous;
+  {
+    UserGuard guard(UserLock());
+    previous = Input().capture;
+    Input().capture = hwnd;
+  }
+  if (previous != nullptr && previous != hwnd && IsWindow(previous))
+    SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return previous;
+}
+
+}  // namespace
+
 HWND SetCapture(HWND hwnd)
 {
-  UserGuard guard(UserLock());
-  if (LookupWindow(hwnd) == nullptr)
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
-  HWND previous = Input().capture;
-  Input().capture = hwnd;
-  return previous;
+  }
+  return ChangeCapture(hwnd);
 }
 
 BOOL ReleaseCapture()
 {
-  UserGuard guard(UserLock());
-  Input().capture = nullptr;
+  ChangeCapture(nullptr);
   return TRUE;
 }
 
@@ -507,155 +542,3 @@ UINT GetDoubleClickTime()
 {
   return kDoubleClickTime;
 }
-
-namespace {
-
-// The character a key produces with the current modifier state, or 0.
-wchar_t CharacterOf(WPARAM vk, LPARAM lParam)
-{
-  if (vk == VK_PACKET)
-    return static_cast<wchar_t>((static_cast<unsigned long long>(lParam) >> 32) & 0xFFFF);
-  bool shift = GetKeyState(VK_SHIFT) < 0;
-  bool ctrl = GetKeyState(VK_CONTROL) < 0;
-  bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
-  if (vk >= 'A' && vk <= 'Z') {
-    if (ctrl)
-      return static_cast<wchar_t>(vk - 'A' + 1);
-    return static_cast<wchar_t>((shift != caps) ? vk : vk - 'A' + 'a');
-  }
-  if (ctrl)
-    return 0;
-  if (vk >= '0' && vk <= '9')
-    return shift ? L")!@#$%^&*("[vk - '0'] : static_cast<wchar_t>(vk);
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
-    return static_cast<wchar_t>('0' + vk - VK_NUMPAD0);
-  switch (vk) {
-  case VK_SPACE: return L' ';
-  case VK_RETURN: return L'\r';
-  case VK_BACK: return 8;
-  case VK_TAB: return L'\t';
-  case VK_ESCAPE: return 27;
-  case VK_OEM_MINUS: return shift ? L'_' : L'-';
-  case VK_OEM_PLUS: return shift ? L'+' : L'=';
-  case VK_OEM_COMMA: return shift ? L'<' : L',';
-  case VK_OEM_PERIOD: return shift ? L'>' : L'.';
-  case VK_OEM_2: return shift ? L'?' : L'/';
-  case VK_OEM_1: return shift ? L':' : L';';
-  case VK_MULTIPLY: return L'*';
-  case VK_ADD: return L'+';
-  case VK_SUBTRACT: return L'-';
-  case VK_DECIMAL: return L'.';
-  case VK_DIVIDE: return L'/';
-  }
-  return 0;
-}
-
-}  // namespace
-
-BOOL TranslateMessage(const MSG* msg)
-{
-  if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
-    return msg != nullptr && (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP);
-  wchar_t ch = CharacterOf(msg->wParam, msg->lParam);
-  if (ch == 0)
-    return TRUE;
-  auto queue = CurrentQueue();
-  {
-    std::lock_guard<std::mutex> guard(queue->lock);
-    // The character comes next, before anything posted later.
-    MSG character{msg->hwnd, msg->message == WM_KEYDOWN ? static_cast<UINT>(WM_CHAR) : static_cast<UINT>(WM_SYSCHAR),
-                  static_cast<WPARAM>(ch), msg->lParam & 0xFFFFFFFF, msg->time, msg->pt};
-    queue->posted.push_front(character);
-  }
-  return TRUE;
-}
-
-// Caret ------------------------------------------------------------------------------------------
-
-BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
-{
-  UserGuard guard(UserLock());
-  if (LookupWindow(hwnd) == nullptr)
-    return FALSE;
-  InputState& in = Input();
-  in.caretWindow = hwnd;
-  in.caretSize = SIZE{width <= 0 ? 1 : width, height <= 0 ? 16 : height};
-  in.caretPos = POINT{0, 0};
-  in.caretHide = 1;
-  return TRUE;
-}
-
-BOOL DestroyCaret()
-{
-  UserGuard guard(UserLock());
-  if (Input().caretWindow == nullptr)
-    return FALSE;
-  Input().caretWindow = nullptr;
-  Input().caretHide = 1;
-  return TRUE;
-}
-
-BOOL ShowCaret(HWND hwnd)
-{
-  UserGuard guard(UserLock());
-  InputState& in = Input();
-  if (in.caretWindow == nullptr || (hwnd != nullptr && hwnd != in.caretWindow) || in.caretHide == 0)
-    return FALSE;
-  --in.caretHide;
-  return TRUE;
-}
-
-BOOL HideCaret(HWND hwnd)
-{
-  UserGuard guard(UserLock());
-  InputState& in = Input();
-  if (in.caretWindow == nullptr || (hwnd != nullptr && hwnd != in.caretWindow))
-    return FALSE;
-  ++in.caretHide;
-  return TRUE;
-}
-
-BOOL SetCaretPos(int x, int y)
-{
-  UserGuard guard(UserLock());
-  if (Input().caretWindow == nullptr)
-    return FALSE;
-  Input().caretPos = POINT{x, y};
-  return TRUE;
-}
-
-BOOL GetCaretPos(LPPOINT point)
-{
-  UserGuard guard(UserLock());
-  if (point == nullptr)
-    return FALSE;
-  *point = Input().caretPos;
-  return TRUE;
-}
-
-UINT GetCaretBlinkTime()
-{
-  UserGuard guard(UserLock());
-  return Input().caretBlink;
-}
-
-BOOL SetCaretBlinkTime(UINT milliseconds)
-{
-  UserGuard guard(UserLock());
-  Input().caretBlink = milliseconds;
-  return TRUE;
-}
-
-namespace w32 {
-
-bool GetCaretState(CaretState* state)
-{
-  UserGuard guard(UserLock());
-  InputState& in = Input();
-  if (in.caretWindow == nullptr || state == nullptr)
-    return false;
-  *state = CaretState{in.caretWindow, in.caretPos, in.caretSize, in.caretHide};
-  return true;
-}
-
-}  // namespace w32

@@ -1,9 +1,11 @@
 #include "platform/user/monitor.h"
 
 #include <cwchar>
+#include <mutex>
 
 #include "platform/base/error.h"
 #include "platform/driver/display_driver.h"
+#include "platform/gdi/gdi_object.h"
 
 // The single monitor's handle.
 struct HMONITOR__ {
@@ -111,4 +113,46 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID data, UINT)
   }
   SetLastError(ERROR_INVALID_PARAMETER);
   return FALSE;
+}
+
+DWORD GetSysColor(int index)
+{
+  switch (index) {
+  case COLOR_WINDOW:
+  case COLOR_MENU:
+  case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+  case COLOR_WINDOWTEXT:
+  case COLOR_MENUTEXT:
+  case COLOR_CAPTIONTEXT:
+  case COLOR_BTNTEXT:
+  case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
+  case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
+  case COLOR_GRAYTEXT: return RGB(109, 109, 109);
+  case COLOR_BTNFACE:
+  case COLOR_SCROLLBAR: return RGB(240, 240, 240);
+  case COLOR_BTNSHADOW: return RGB(160, 160, 160);
+  case COLOR_ACTIVECAPTION: return RGB(153, 180, 209);
+  case COLOR_INACTIVECAPTION: return RGB(191, 205, 219);
+  case COLOR_BACKGROUND: return RGB(0, 0, 0);
+  }
+  return 0;
+}
+
+HBRUSH GetSysColorBrush(int index)
+{
+  if (index < 0 || index > COLOR_BTNTEXT)
+    return nullptr;
+  // Stock objects of their own, registered under indexes past the GDI stock objects.
+  constexpr int kBase = 1000;
+  auto brush = static_cast<HBRUSH>(GetStockObject(kBase + index));
+  if (brush != nullptr)
+    return brush;
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  brush = static_cast<HBRUSH>(GetStockObject(kBase + index));
+  if (brush == nullptr) {
+    brush = new HBRUSH__(BS_SOLID, GetSysColor(index));
+    w32::RegisterStockObject(kBase + index, brush);
+  }
+  return brush;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The one monitor (the driver's screen) and system metrics.
+// The one monitor (the driver's screen), system metrics and system colours.
 #include "platform/base/types.h"
 
 #define MONITOR_DEFAULTTONULL 0x00000000
@@ -80,3 +80,25 @@ int GetSystemMetrics(int index);
 #define SPI_GETWORKAREA 0x0030
 BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT winIni);
 #define SystemParametersInfo SystemParametersInfoW
+
+// System colours: one fixed light scheme.
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_3DFACE COLOR_BTNFACE
+DWORD GetSysColor(int index);
+// A stock brush of the colour; never deleted.
+HBRUSH GetSysColorBrush(int index);

@@ -117,11 +117,17 @@ bool PendingPaint(ThreadQueue& queue, HWND filter, MSG* msg)
   for (HWND hwnd : WindowsOfThread(&queue)) {
     UserGuard guard(UserLock());
     Window* w = LookupWindowQuiet(hwnd);
-    if (w == nullptr || w->update.IsEmpty() || !w->redraw || !IsReallyVisible(hwnd))
+    if (w == nullptr || w->update.IsEmpty() || !IsReallyVisible(hwnd))
+      continue;
+    // WM_SETREDRAW FALSE on a window holds back its painting and that of its children.
+    bool held = false;
+    for (Window* a = w; a != nullptr && !held; a = LookupWindowQuiet(a->parent))
+      held = !a->redraw;
+    if (held)
       continue;
     if (filter != nullptr && filter != hwnd && !IsChild(filter, hwnd))
       continue;
-    *msg = MSG{hwnd, WM_PAINT, 0, 0, Now(), Input().cursor};
+    *msg = MSG{hwnd, WM_PAINT, 0, 0, Now(), CursorNow()};
     return true;
   }
   return false;
@@ -195,6 +201,34 @@ void FlushPixels()
   for (HWND hwnd : dirty)
     if (IsWindow(hwnd))
       Driver().WindowPixelsChanged(hwnd);
+}
+
+bool GetWindowImage(HWND hwnd, WindowImage* image)
+{
+  if (image == nullptr)
+    return false;
+  HRGN shape = nullptr;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr || !IsTopLevel(w))
+      return false;
+    image->pixels = w->backing;
+    image->screenRect = w->rect;
+    image->alpha = w->layeredAlpha;
+    image->layered = (w->exStyle & WS_EX_LAYERED) != 0;
+    if (w->windowRegion != nullptr)
+      shape = w->windowRegion;
+  }
+  image->shape = nullptr;
+  if (shape != nullptr) {
+    image->shape = CreateRectRgn(0, 0, 0, 0);
+    if (CombineRgn(image->shape, shape, nullptr, RGN_COPY) == ERROR) {
+      DeleteObject(image->shape);
+      image->shape = nullptr;
+    }
+  }
+  return true;
 }
 
 bool SaveWindowPng(HWND hwnd, const char* path)
@@ -571,4 +605,35 @@ BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags)
   BOOL ok = BitBlt(dc, 0, 0, area.right, area.bottom, source, 0, 0, SRCCOPY);
   DestroyDc(source);
   return ok;
+}
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, LPRECT updateRect,
+                   UINT flags)
+{
+  RECT client;
+  if (!GetClientRect(hwnd, &client))
+    return ERROR;
+  RECT area = client;
+  if (scroll != nullptr && !IntersectRect(&area, &area, scroll))
+    SetRectEmpty(&area);
+  if (clip != nullptr && !IntersectRect(&area, &area, clip))
+    SetRectEmpty(&area);
+  HDC dc = GetDC(hwnd);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  BitBlt(dc, area.left + dx, area.top + dy, area.right - area.left, area.bottom - area.top, dc, area.left, area.top,
+         SRCCOPY);
+  ReleaseDC(hwnd, dc);
+  // What the move uncovered needs painting.
+  Region moved(area);
+  moved.Offset(dx, dy);
+  Region exposed = Region(area).Subtract(moved);
+  if (auto* r = static_cast<HRGN__*>(LookupGdiObject(update, OBJ_REGION)))
+    r->region = exposed;
+  if (updateRect != nullptr)
+    *updateRect = exposed.Bounds();
+  if (flags & SW_INVALIDATE) {
+    UserGuard guard(UserLock());
+    AddInvalid(hwnd, exposed, (flags & SW_ERASE) != 0);
+  }
+  return exposed.Complexity();
 }

@@ -36,10 +36,10 @@ struct QueueHolder {
   {
     if (!queue)
       return;
-    // Windows die with the thread that owns them.
+    // Windows die with the thread that owns them. Their procedures are not called any more: at
+    // this point the objects behind them may already have been destroyed.
     for (HWND hwnd : WindowsOfThread(queue.get()))
-      if (GetAncestor(hwnd, GA_ROOT) == hwnd)
-        DestroyWindow(hwnd);
+      ReleaseSilently(hwnd);
     std::deque<std::shared_ptr<SentMessage>> pending;
     {
       std::lock_guard<std::mutex> guard(queue->lock);
@@ -124,7 +124,7 @@ bool PeekInternal(ThreadQueue& queue, MSG* msg, HWND hwnd, UINT filterMin, UINT 
   {
     std::lock_guard<std::mutex> guard(queue.lock);
     if (queue.quit) {
-      *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, Now(), Input().cursor};
+      *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, Now(), CursorNow()};
       if (remove)
         queue.quit = false;
       return true;
@@ -299,8 +299,11 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   }
   auto queue = w32::CurrentQueue();
   Clock::time_point next;
-  if (!w32::PeekInternal(*queue, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, &next))
+  if (!w32::PeekInternal(*queue, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, &next)) {
+    // An empty queue is the moment to show what was drawn, also for loops that never block.
+    w32::FlushPixels();
     return FALSE;
+  }
   if (removeFlags & PM_REMOVE)
     queue->current = *msg;
   return TRUE;
@@ -332,9 +335,9 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
     Clock::time_point next;
     if (w32::PeekInternal(*queue, &msg, nullptr, 0, 0, false, &next))
       return WAIT_OBJECT_0;
+    w32::FlushPixels();
     if (Clock::now() >= deadline)
       return WAIT_TIMEOUT;
-    w32::FlushPixels();
     queue->Wait(std::min(next, deadline));
   }
 }
@@ -361,7 +364,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return FALSE;
     queue = w->queue;
   }
-  MSG msg{hwnd, message, wParam, lParam, w32::Now(), w32::Input().cursor};
+  MSG msg{hwnd, message, wParam, lParam, w32::Now(), w32::CursorNow()};
   return w32::Post(queue, msg);
 }
 
@@ -497,5 +500,8 @@ LRESULT DispatchMessageW(const MSG* msg)
       return 0;
     }
   }
-  return w32::CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  LRESULT result = w32::CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if ((msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) || msg->message == WM_TIMER)
+    w32::NoteCursor();
+  return result;
 }

@@ -24,7 +24,7 @@ bool DueTimer(ThreadQueue& queue, HWND filter, MSG* msg, bool remove, Clock::tim
   }
   if (due == nullptr)
     return false;
-  *msg = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), Now(), Input().cursor};
+  *msg = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), Now(), CursorNow()};
   // The next tick counts from now: a late loop gets one WM_TIMER, not a backlog.
   if (remove)
     due->due = now + std::chrono::milliseconds(due->interval);

@@ -128,6 +128,22 @@ void CalcClient(HWND hwnd, BOOL valid, WINDOWPOS* pos)
 
 }  // namespace
 
+void ReleaseSilently(HWND hwnd)
+{
+  std::vector<HWND> children;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return;
+    w->destroying = true;
+    children = w->children;
+  }
+  for (HWND child : children)
+    ReleaseSilently(child);
+  Release(hwnd);
+}
+
 void RecalcClient(HWND hwnd, WINDOWPOS* pos)
 {
   CalcClient(hwnd, TRUE, pos);
@@ -172,6 +188,125 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
   return w->queue->threadId;
 }
 
+namespace w32 {
+
+namespace {
+
+// Step 1: the initial rectangle, with the documented defaults for CW_USEDEFAULT.
+RECT InitialRect(DWORD style, int x, int y, int width, int height)
+{
+  if ((style & (WS_CHILD | WS_POPUP)) == 0) {
+    RECT work = Driver().WorkArea();
+    if (x == CW_USEDEFAULT) {
+      POINT p = DefaultPosition();
+      x = p.x;
+      y = p.y;
+    }
+    if (width == CW_USEDEFAULT) {
+      width = (work.right - work.left) * 3 / 4;
+      height = (work.bottom - work.top) * 3 / 4;
+    }
+  }
+  if (x == CW_USEDEFAULT)
+    x = y = 0;
+  if (width == CW_USEDEFAULT)
+    width = height = 0;
+  return RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+}
+
+// Step 2: the window enters the table and its parent's child list or the top-level z-order.
+HWND InsertWindow(std::unique_ptr<Window> window, const RECT& rect)
+{
+  UserGuard guard(UserLock());
+  HWND parent = window->parent;
+  bool topmost = (window->exStyle & WS_EX_TOPMOST) != 0;
+  HWND hwnd = AllocateHandle(std::move(window));
+  if (hwnd == nullptr)
+    return nullptr;
+  PlaceWindow(LookupWindowQuiet(hwnd), rect);
+  if (parent != nullptr) {
+    auto& siblings = LookupWindowQuiet(parent)->children;
+    siblings.insert(siblings.begin(), hwnd);
+    return hwnd;
+  }
+  // Below the topmost windows unless topmost itself.
+  auto& order = TopLevelOrder();
+  auto at = order.begin();
+  if (!topmost)
+    while (at != order.end() && LookupWindowQuiet(*at) && (LookupWindowQuiet(*at)->exStyle & WS_EX_TOPMOST))
+      ++at;
+  order.insert(at, hwnd);
+  return hwnd;
+}
+
+// Step 3 (top-level windows): WM_GETMINMAXINFO may limit the initial size.
+void AskMinMax(HWND hwnd, DWORD style, DWORD exStyle)
+{
+  MINMAXINFO info{};
+  RECT screen = Driver().ScreenRect();
+  int frame = FrameInsets(style, exStyle).left;
+  info.ptMaxSize = POINT{screen.right - screen.left + 2 * frame, screen.bottom - screen.top + 2 * frame};
+  info.ptMaxPosition = POINT{screen.left - frame, screen.top - frame};
+  info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  UserGuard guard(UserLock());
+  if (Window* w = LookupWindowQuiet(hwnd)) {
+    RECT r = w->rect;
+    r.right = r.left + std::min<LONG>(r.right - r.left, info.ptMaxTrackSize.x);
+    r.bottom = r.top + std::min<LONG>(r.bottom - r.top, info.ptMaxTrackSize.y);
+    PlaceWindow(w, r);
+  }
+}
+
+// Step 4: WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE; false when the window refused or vanished.
+bool RunCreation(HWND hwnd, CREATESTRUCTW* cs)
+{
+  if (!CallProc(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(cs))) {
+    if (IsWindow(hwnd)) {
+      {
+        UserGuard guard(UserLock());
+        LookupWindowQuiet(hwnd)->destroying = true;
+      }
+      CallProc(hwnd, WM_NCDESTROY, 0, 0);
+      Release(hwnd);
+    }
+    return false;
+  }
+  CalcClient(hwnd, FALSE, nullptr);
+  if (!IsWindow(hwnd) || CallProc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(cs)) == -1) {
+    DestroyWindow(hwnd);
+    return false;
+  }
+  return IsWindow(hwnd);
+}
+
+// Step 5: the first WM_SIZE and WM_MOVE, then the initial show state.
+void FinishCreation(HWND hwnd, DWORD style)
+{
+  RECT client{}, rect{};
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return;
+    client = w->client;
+    rect = w->rect;
+  }
+  CallProc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top));
+  CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(rect.left + client.left, rect.top + client.top));
+  if (style & WS_MAXIMIZE)
+    ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
+  else if (style & WS_MINIMIZE)
+    ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+  else if (style & WS_VISIBLE)
+    ShowWindow(hwnd, SW_SHOW);
+}
+
+}  // namespace
+
+}  // namespace w32
+
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
@@ -188,9 +323,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  bool overlapped = (style & (WS_CHILD | WS_POPUP)) == 0;
   // An overlapped window always has a caption, as documented.
-  if (overlapped)
+  if ((style & (WS_CHILD | WS_POPUP)) == 0)
     style |= WS_CAPTION | WS_CLIPSIBLINGS;
 
   auto window = std::make_unique<Window>();
@@ -205,106 +339,25 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   window->id = child ? static_cast<LONG_PTR>(reinterpret_cast<INT_PTR>(menu)) : 0;
   window->parent = child ? parent : nullptr;
   window->owner = child ? nullptr : RootOf(parent);
-  window->update = Region();
 
-  if (overlapped) {
-    RECT work = Driver().WorkArea();
-    if (x == CW_USEDEFAULT) {
-      POINT p = DefaultPosition();
-      x = p.x;
-      y = p.y;
-    }
-    if (width == CW_USEDEFAULT) {
-      width = (work.right - work.left) * 3 / 4;
-      height = (work.bottom - work.top) * 3 / 4;
-    }
-  }
-  if (x == CW_USEDEFAULT)
-    x = y = 0;
-  if (width == CW_USEDEFAULT)
-    width = height = 0;
-  width = std::max(0, width);
-  height = std::max(0, height);
-
-  HWND hwnd = AllocateHandle(std::move(window));
+  RECT rect = InitialRect(style, x, y, width, height);
+  HWND hwnd = InsertWindow(std::move(window), rect);
   if (hwnd == nullptr) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  {
-    UserGuard guard(UserLock());
-    Window* w = LookupWindowQuiet(hwnd);
-    PlaceWindow(w, RECT{x, y, x + width, y + height});
-    if (child) {
-      LookupWindowQuiet(parent)->children.insert(LookupWindowQuiet(parent)->children.begin(), hwnd);
-    } else {
-      auto& order = TopLevelOrder();
-      // Below the topmost windows unless topmost itself.
-      auto at = order.begin();
-      if (!(exStyle & WS_EX_TOPMOST))
-        while (at != order.end() && LookupWindowQuiet(*at) && (LookupWindowQuiet(*at)->exStyle & WS_EX_TOPMOST))
-          ++at;
-      order.insert(at, hwnd);
-    }
-  }
-  if (!child)
-    Driver().WindowCreated(hwnd);
-
-  // The creation sequence: WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE.
   if (!child) {
-    MINMAXINFO info{};
-    RECT screen = Driver().ScreenRect();
-    int frame = FrameInsets(style, exStyle).left;
-    info.ptMaxSize = POINT{screen.right - screen.left + 2 * frame, screen.bottom - screen.top + 2 * frame};
-    info.ptMaxPosition = POINT{screen.left - frame, screen.top - frame};
-    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    UserGuard guard(UserLock());
-    if (Window* w = LookupWindowQuiet(hwnd)) {
-      RECT r = w->rect;
-      r.right = r.left + std::min<LONG>(r.right - r.left, info.ptMaxTrackSize.x);
-      r.bottom = r.top + std::min<LONG>(r.bottom - r.top, info.ptMaxTrackSize.y);
-      PlaceWindow(w, r);
-    }
+    Driver().WindowCreated(hwnd);
+    AskMinMax(hwnd, style, exStyle);
   }
-  CREATESTRUCTW cs{param,   instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                   className, exStyle};
-  if (!CallProc(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-    if (IsWindow(hwnd)) {
-      {
-        UserGuard guard(UserLock());
-        LookupWindowQuiet(hwnd)->destroying = true;
-      }
-      CallProc(hwnd, WM_NCDESTROY, 0, 0);
-      Release(hwnd);
-    }
+  CREATESTRUCTW cs{param, instance, menu, parent, static_cast<int>(rect.bottom - rect.top),
+                   static_cast<int>(rect.right - rect.left), static_cast<int>(rect.top), static_cast<int>(rect.left),
+                   static_cast<LONG>(style), windowName, className, exStyle};
+  if (!RunCreation(hwnd, &cs)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  CalcClient(hwnd, FALSE, nullptr);
-  if (!IsWindow(hwnd) || CallProc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-    DestroyWindow(hwnd);
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  RECT client{}, rect{};
-  {
-    UserGuard guard(UserLock());
-    Window* w = LookupWindowQuiet(hwnd);
-    if (w == nullptr)
-      return nullptr;
-    client = w->client;
-    rect = w->rect;
-  }
-  CallProc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top));
-  CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(rect.left + client.left, rect.top + client.top));
-  if (style & WS_MAXIMIZE)
-    ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
-  else if (style & WS_MINIMIZE)
-    ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
-  else if (style & WS_VISIBLE)
-    ShowWindow(hwnd, SW_SHOW);
+  FinishCreation(hwnd, style);
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
 

@@ -60,6 +60,8 @@ struct Window {
   std::map<std::wstring, HANDLE> props;
   ShowState show = ShowState::Normal;
   RECT restoreRect{0, 0, 0, 0};
+  // A window minimised from the maximised state goes back to it on SW_RESTORE.
+  bool restoreMaximized = false;
   bool destroying = false;
   bool redraw = true;
   // Invalid part of the client area, in client coordinates.
@@ -132,6 +134,8 @@ struct InputState {
   UINT caretBlink = 530;
 };
 InputState& Input();
+// The pointer position, read under the lock (any thread).
+POINT CursorNow();
 
 // Frame thickness of a style: how far the client area is inset from the window rectangle.
 RECT FrameInsets(DWORD style, DWORD exStyle);
@@ -146,7 +150,19 @@ void ActivateOtherThan(HWND hwnd);
 void ForgetWindow(HWND hwnd);
 // Resets the hover timer after the mouse moved (lock held).
 void NoteMouseMoved(POINT screen);
+// Tells the display driver when the current cursor has changed since the last call.
+void NoteCursor();
 // Writes pending pixel changes to the display driver.
 void FlushPixels();
+// Frees a window and its children without calling their procedures: for windows whose thread
+// has ended, where the objects behind the procedures may already be gone.
+void ReleaseSilently(HWND hwnd);
+// Asks the window for its client area again (WM_NCCALCSIZE).
+void RecalcClient(HWND hwnd, WINDOWPOS* pos);
+// Invalidates the whole client area of a window and all its descendants.
+void InvalidateTree(HWND hwnd);
+// The window that mouse input at a screen point goes to; `blocked` when a disabled top-level
+// window under the point swallows it.
+HWND InputWindowFromPoint(POINT pt, bool* blocked);
 
 }  // namespace w32

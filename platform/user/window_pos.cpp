@@ -17,9 +17,6 @@
 
 namespace w32 {
 
-void RecalcClient(HWND hwnd, WINDOWPOS* pos);
-void InvalidateTree(HWND hwnd);
-
 namespace {
 
 // Puts a window at its new place in its sibling list; topmost top-level windows stay in front.
@@ -82,8 +79,6 @@ HWND ChildAt(HWND hwnd, POINT pt)
 
 }  // namespace
 
-// The window that mouse input at a screen point belongs to. A disabled top-level window under the
-// point swallows the input: it is reported through `blocked` and null is returned.
 HWND InputWindowFromPoint(POINT pt, bool* blocked)
 {
   UserGuard guard(UserLock());
@@ -108,92 +103,130 @@ HWND InputWindowFromPoint(POINT pt, bool* blocked)
 
 using namespace w32;
 
+namespace {
+
+// What a SetWindowPos call changed, for the repaint and the notifications that follow.
+struct PosChange {
+  RECT oldRect;
+  RECT newRect;
+  RECT oldClient;
+  RECT newClient;
+  bool topLevel;
+  bool wasVisible;
+  bool nowVisible;
+  bool Moved() const { return newRect.left != oldRect.left || newRect.top != oldRect.top; }
+  bool Sized() const
+  {
+    return newRect.right - newRect.left != oldRect.right - oldRect.left ||
+           newRect.bottom - newRect.top != oldRect.bottom - oldRect.top;
+  }
+  bool ClientSized() const
+  {
+    return newClient.right - newClient.left != oldClient.right - oldClient.left ||
+           newClient.bottom - newClient.top != oldClient.bottom - oldClient.top;
+  }
+};
+
+// Step 1: rectangle, z-order and visibility take their new values.
+bool ApplyPosition(HWND hwnd, const WINDOWPOS& pos, PosChange* change)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  if (w == nullptr)
+    return false;
+  change->newRect = RECT{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+  w->rect = change->newRect;
+  EnsureBacking(w);
+  if (!(pos.flags & SWP_NOZORDER))
+    Restack(w, pos.hwndInsertAfter);
+  change->wasVisible = (w->style & WS_VISIBLE) != 0;
+  if (pos.flags & SWP_SHOWWINDOW)
+    w->style |= WS_VISIBLE;
+  if (pos.flags & SWP_HIDEWINDOW)
+    w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+  change->nowVisible = (w->style & WS_VISIBLE) != 0;
+  return true;
+}
+
+// Step 2: what changed is repainted: the window itself, and for a child the parent where it was.
+void RepaintAfterMove(HWND hwnd, UINT flags, const PosChange& c)
+{
+  if (flags & SWP_NOREDRAW)
+    return;
+  if (c.nowVisible &&
+      (c.Sized() || c.ClientSized() || (flags & SWP_FRAMECHANGED) || !c.wasVisible || (c.Moved() && !c.topLevel)))
+    InvalidateTree(hwnd);
+  if (!c.topLevel && c.wasVisible && (c.Moved() || c.Sized() || !c.nowVisible))
+    InvalidateRect(GetParent(hwnd), &c.oldRect, TRUE);
+}
+
+// Step 3: the driver mirrors top-level changes.
+void TellDriver(HWND hwnd, UINT flags, const PosChange& c)
+{
+  if (!c.topLevel)
+    return;
+  if (c.Moved() || c.Sized())
+    Driver().WindowMoved(hwnd, c.newRect);
+  if (!(flags & SWP_NOZORDER))
+    Driver().WindowRestacked(hwnd);
+  if (c.wasVisible != c.nowVisible)
+    Driver().WindowShown(hwnd, c.nowVisible);
+}
+
+}  // namespace
+
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
   WINDOWPOS pos{hwnd, insertAfter, x, y, width, height, flags};
-  RECT oldRect, oldClient;
-  bool topLevel;
+  PosChange change{};
   {
     UserGuard guard(UserLock());
     Window* w = LookupWindow(hwnd);
     if (w == nullptr)
       return FALSE;
-    oldRect = w->rect;
-    oldClient = w->client;
-    topLevel = IsTopLevel(w);
+    change.oldRect = w->rect;
+    change.oldClient = w->client;
+    change.topLevel = IsTopLevel(w);
     if (flags & SWP_NOMOVE) {
-      pos.x = oldRect.left;
-      pos.y = oldRect.top;
+      pos.x = w->rect.left;
+      pos.y = w->rect.top;
     }
     if (flags & SWP_NOSIZE) {
-      pos.cx = oldRect.right - oldRect.left;
-      pos.cy = oldRect.bottom - oldRect.top;
+      pos.cx = w->rect.right - w->rect.left;
+      pos.cy = w->rect.bottom - w->rect.top;
     }
   }
   if (!(flags & SWP_NOSENDCHANGING))
     CallProc(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   pos.cx = std::max(0, pos.cx);
   pos.cy = std::max(0, pos.cy);
-  RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
-  bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
-  bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
-               (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
-  bool wasVisible, nowVisible;
-  {
-    UserGuard guard(UserLock());
-    Window* w = LookupWindowQuiet(hwnd);
-    if (w == nullptr)
-      return FALSE;
-    w->rect = newRect;
-    EnsureBacking(w);
-    if (!(flags & SWP_NOZORDER))
-      Restack(w, pos.hwndInsertAfter);
-    wasVisible = (w->style & WS_VISIBLE) != 0;
-    if (flags & SWP_SHOWWINDOW)
-      w->style |= WS_VISIBLE;
-    if (flags & SWP_HIDEWINDOW)
-      w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-    nowVisible = (w->style & WS_VISIBLE) != 0;
-  }
-  if (sized || (flags & SWP_FRAMECHANGED))
+  if (!ApplyPosition(hwnd, pos, &change))
+    return FALSE;
+  if (change.Sized() || (flags & SWP_FRAMECHANGED))
     RecalcClient(hwnd, &pos);
-  RECT newClient;
   {
     UserGuard guard(UserLock());
     Window* w = LookupWindowQuiet(hwnd);
     if (w == nullptr)
       return FALSE;
-    newClient = w->client;
+    change.newClient = w->client;
   }
-  // Repaint what changed: the window itself, and for child windows the parent where it was.
-  bool clientSized = (newClient.right - newClient.left) != (oldClient.right - oldClient.left) ||
-                     (newClient.bottom - newClient.top) != (oldClient.bottom - oldClient.top);
-  if (!(flags & SWP_NOREDRAW)) {
-    if (nowVisible && (sized || clientSized || (flags & SWP_FRAMECHANGED) || !wasVisible || (moved && !topLevel)))
-      InvalidateTree(hwnd);
-    if (!topLevel && wasVisible && (moved || sized || !nowVisible))
-      InvalidateRect(GetParent(hwnd), &oldRect, TRUE);
-  }
-  if (topLevel) {
-    if (moved || sized)
-      Driver().WindowMoved(hwnd, newRect);
-    if (!(flags & SWP_NOZORDER))
-      Driver().WindowRestacked(hwnd);
-    if (wasVisible != nowVisible)
-      Driver().WindowShown(hwnd, nowVisible);
-  }
-  if (topLevel && nowVisible && !(flags & SWP_NOACTIVATE))
+  RepaintAfterMove(hwnd, flags, change);
+  TellDriver(hwnd, flags, change);
+  if (change.topLevel && change.nowVisible && !(flags & SWP_NOACTIVATE))
     SetActiveWindow(hwnd);
-  pos.x = newRect.left;
-  pos.y = newRect.top;
+
+  // Step 4: WM_WINDOWPOSCHANGED tells what really changed; its default sends WM_SIZE and WM_MOVE.
+  pos.x = change.newRect.left;
+  pos.y = change.newRect.top;
   pos.flags = flags;
-  if (!moved)
+  if (!change.Moved())
     pos.flags |= SWP_NOMOVE;
-  if (!sized)
+  if (!change.Sized())
     pos.flags |= SWP_NOSIZE;
-  if (!clientSized)
+  if (!change.ClientSized())
     pos.flags |= SWP_NOCLIENTSIZE;
-  if (!moved && newClient.left == oldClient.left && newClient.top == oldClient.top)
+  if (!change.Moved() && change.newClient.left == change.oldClient.left && change.newClient.top == change.oldClient.top)
     pos.flags |= SWP_NOCLIENTMOVE;
   CallProc(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   return TRUE;
@@ -271,11 +304,19 @@ void Minimize(HWND hwnd)
       return;
     if (w->show == ShowState::Normal)
       w->restoreRect = w->rect;
+    w->restoreMaximized = w->show == ShowState::Maximized;
     w->show = ShowState::Minimized;
     w->style = (w->style & ~static_cast<DWORD>(WS_MAXIMIZE)) | WS_MINIMIZE;
   }
   // A minimised window sits far off the screen with the documented small size.
   SetWindowPos(hwnd, nullptr, -32000, -32000, 160, 28, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+bool RestoresMaximized(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  return w != nullptr && w->restoreMaximized;
 }
 
 }  // namespace
@@ -303,8 +344,14 @@ BOOL ShowWindow(HWND hwnd, int command)
   }
   bool activate = false;
   switch (command) {
-  case SW_SHOWNORMAL:
   case SW_RESTORE:
+    activate = true;
+    if (state == ShowState::Minimized && RestoresMaximized(hwnd))
+      Maximize(hwnd);
+    else if (state != ShowState::Normal)
+      Restore(hwnd);
+    break;
+  case SW_SHOWNORMAL:
   case SW_SHOWDEFAULT:
     activate = true;
     [[fallthrough]];

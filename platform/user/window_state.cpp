@@ -209,6 +209,12 @@ InputState& Input()
   return state;
 }
 
+POINT CursorNow()
+{
+  UserGuard guard(UserLock());
+  return Input().cursor;
+}
+
 RECT FrameInsets(DWORD style, DWORD exStyle)
 {
   int frame = 0;
