@@ -1,4 +1,5 @@
 #include "platform/kernel/module.h"
+#include "platform/user/builtins.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -47,6 +48,7 @@ Modules& GetModules()
 Modules& GetModulesWithBuiltins()
 {
   RegisterKernelBuiltins();
+  RegisterUserBuiltins();
   return GetModules();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/user/monitor.h"
 #include "platform/user/paint.h"
 #include "platform/user/thread_queue.h"
+#include "platform/user/builtins.h"
 #include "platform/user/window_object.h"
 
 namespace w32 {
@@ -319,6 +320,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   if (parent == HWND_MESSAGE)
     parent = nullptr;
   bool child = (style & WS_CHILD) != 0;
+  if (!child)
+    StartBroadcastDelivery();
   if ((child && !IsWindow(parent)) || (!child && parent != nullptr && !IsWindow(parent))) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
