@@ -20,6 +20,8 @@
 #include "platform/base/cursor.h"
 #include "platform/base/icon_object.h"
 #include "platform/driver/display_driver.h"
+#include "platform/driver/message_box_window.h"
+#include "platform/kernel/messagebox.h"
 #include "platform/driver/x11_keys.h"
 #include "platform/kernel/text.h"
 #include "platform/user/input.h"
@@ -813,6 +815,7 @@ std::unique_ptr<DisplayDriver> CreateX11Driver()
     std::fprintf(stderr, "w32: no X display reachable at \"%s\"; using the headless driver\n", name ? name : "");
     return nullptr;
   }
+  SetMessageBoxHandler(&WindowMessageBox);
   return std::make_unique<X11Driver>(display);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/win32.h"
 #include "user_test_util.h"
@@ -328,4 +329,41 @@ TEST_F(X11DriverTest, TheCloseRequestOfTheWindowSystemIsASystemCommand)
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands.back().wParam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
   EXPECT_TRUE(IsWindow(hwnd));
+}
+
+namespace {
+
+// Answers the next message box with a key, once it is on the screen.
+std::thread AnswerBoxWith(const std::string& key)
+{
+  return std::thread([key] {
+    for (int i = 0; i < 200 && FindWindowW(L"W32MessageBoxWindow", nullptr) == nullptr; ++i)
+      usleep(20000);
+    usleep(300000);
+    Shell("xdotool key " + key);
+  });
+}
+
+}  // namespace
+
+TEST_F(X11DriverTest, MessageBoxesAreRealWindowsAnsweredByKeys)
+{
+  HWND owner = MakePainted(RECT{100, 100, 500, 400}, RGB(255, 255, 255), RGB(0, 0, 0));
+  PumpFor(200);
+  struct Case {
+    UINT type;
+    const char* key;
+    int answer;
+  } cases[] = {
+      {MB_OK | MB_ICONERROR, "Return", IDOK},
+      {MB_YESNO, "n", IDNO},
+      {MB_OKCANCEL, "Escape", IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    std::thread answer = AnswerBoxWith(c.key);
+    int result = MessageBoxW(owner, L"\x52A0\x8F7D\x8D44\x6E90\x6587\x4EF6\x5931\x8D25", L"SkinUI", c.type);
+    answer.join();
+    EXPECT_EQ(result, c.answer) << c.key;
+    EXPECT_TRUE(IsWindowEnabled(owner));  // the owner is enabled again afterwards
+  }
 }
