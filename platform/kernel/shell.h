@@ -11,22 +11,8 @@
 // The folder browser answers W32_BROWSE_FOLDER when that is set (empty: cancelled; a host path
 // "/..." comes back as "Z:\..."); otherwise zenity when a display is in use; otherwise cancelled.
 #include "platform/base/types.h"
+#include "platform/user/window.h"  // the SW_ show commands
 
-#ifndef SW_HIDE
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
-#endif
 
 #define SE_ERR_FNF 2
 #define SE_ERR_PNF 3

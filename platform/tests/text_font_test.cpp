@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/text.h"
 #include "platform/text/font_matcher.h"
 #include "platform/text/text_font.h"
 #include "text_canvas.h"
@@ -42,7 +43,7 @@ TEST(TextFontMatching, WindowsFaceNamesMapToInstalledEquivalents)
       {L"Segoe UI", "DejaVu Sans"}, {L"DejaVu Serif", "DejaVu Serif"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Font(c.face, -14)->Family(), c.family) << w32::Utf8(c.face);
+    EXPECT_EQ(Font(c.face, -14)->Family(), c.family) << w32::ToUtf8(c.face);
 }
 
 TEST(TextFontMatching, UnknownAndEmptyNamesStillGiveAWorkingFont)
@@ -82,7 +83,7 @@ TEST(TextFontFallback, EveryCharacterOfTheInstallerTextsHasARealGlyphInEveryAlia
     auto font = Font(face, -15);
     for (const std::wstring& text : texts)
       for (wchar_t c : text)
-        EXPECT_TRUE(font->HasGlyph(c)) << w32::Utf8(face) << " U+" << std::hex << static_cast<int>(c);
+        EXPECT_TRUE(font->HasGlyph(c)) << w32::ToUtf8(face) << " U+" << std::hex << static_cast<int>(c);
     // A private-use character that no font has is reported as missing, not silently boxed.
     EXPECT_FALSE(font->HasGlyph(static_cast<wchar_t>(0x10FFFD)));
   }
@@ -94,7 +95,7 @@ TEST(TextFontMetrics, HeightsFollowTheLogfontConventionAtSeveralSizes)
     for (int em : {12, 15, 23, 28}) {
       auto font = Font(face, -em);
       const w32::FontMetrics& m = font->Metrics();
-      SCOPED_TRACE(w32::Utf8(face) + " " + std::to_string(em));
+      SCOPED_TRACE(w32::ToUtf8(face) + " " + std::to_string(em));
       EXPECT_EQ(m.emPixels, em);
       EXPECT_EQ(m.height, m.ascent + m.descent);
       EXPECT_EQ(m.internalLeading, m.height - em);
@@ -110,8 +111,8 @@ TEST(TextFontMetrics, HeightsFollowTheLogfontConventionAtSeveralSizes)
     // A positive height is the cell height.
     for (int cell : {16, 20, 32}) {
       auto font = Font(face, cell);
-      EXPECT_LE(font->Metrics().height, cell) << w32::Utf8(face) << " " << cell;
-      EXPECT_GE(font->Metrics().height, cell - 2) << w32::Utf8(face) << " " << cell;
+      EXPECT_LE(font->Metrics().height, cell) << w32::ToUtf8(face) << " " << cell;
+      EXPECT_GE(font->Metrics().height, cell - 2) << w32::ToUtf8(face) << " " << cell;
     }
   }
 }
@@ -131,7 +132,7 @@ TEST(TextFontMeasure, MeasuresAreSumsOfAdvancesAndMatchWhatIsDrawn)
         TextCanvas canvas(width + 40, font->Metrics().height + 20);
         font->Draw(canvas.cr(), 10, 10, text);
         RECT ink = canvas.InkBounds();
-        SCOPED_TRACE(w32::Utf8(face) + " " + std::to_string(em) + " " + w32::Utf8(text));
+        SCOPED_TRACE(w32::ToUtf8(face) + " " + std::to_string(em) + " " + w32::ToUtf8(text));
         EXPECT_GE(ink.left, 10 - 1);
         EXPECT_LE(ink.right, 10 + width + 1);
         EXPECT_GE(ink.top, 10);
@@ -154,7 +155,7 @@ TEST(TextFontMeasure, AbcWidthsAddUpToTheAdvance)
 TEST(TextFontVariants, BoldAndUnderlineReallyChangeTheOutput)
 {
   for (const wchar_t* face : {L"Arial", L"微软雅黑"}) {
-    SCOPED_TRACE(w32::Utf8(face));
+    SCOPED_TRACE(w32::ToUtf8(face));
     auto regular = Font(face, -16);
     auto bold = Font(face, -16, 700);
     auto underlined = Font(face, -16, 400, true);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/text.h"
 #include "platform/tests/gdi_test_util.h"
 #include "platform/win32.h"
 #include "text_canvas.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/kernel/text.h"
 #include "platform/tests/gdi_test_util.h"
 #include "platform/win32.h"
 

@@ -1,6 +1,7 @@
 // Reference images of representative text drawn by the engine on a plain cairo canvas.
 #include <gtest/gtest.h>
 
+#include "platform/kernel/text.h"
 #include "platform/text/text_layout.h"
 #include "text_canvas.h"
 #include "text_golden_cases.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/text.h"
 #include "platform/text/text.h"
 #include "platform/text/text_layout.h"
 #include "text_canvas.h"
@@ -172,7 +173,7 @@ TEST_F(TextLayoutTest, AmpersandPrefixesUnlessNoPrefix)
   for (const Case& c : cases) {
     TextLayout layout = LayoutText(*arial, c.text, RECT{0, 0, 300, 40}, c.format | DT_SINGLELINE);
     EXPECT_EQ(layout.text, c.shown);
-    EXPECT_EQ(layout.prefixIndex, c.underlined) << w32::Utf8(c.text);
+    EXPECT_EQ(layout.prefixIndex, c.underlined) << w32::ToUtf8(c.text);
   }
   // The prefixed letter gets a line under it; the measured width ignores the ampersand.
   TextLayout plain = LayoutText(*arial, L"File", RECT{0, 0, 300, 40}, DT_SINGLELINE);
@@ -194,7 +195,7 @@ TEST_F(TextLayoutTest, DrawnGlyphsStayInsideTheCalculatedRectangle)
       TextLayout calc = LayoutText(*yahei, text, rect, format | DT_CALCRECT);
       TextCanvas canvas(700, 460);
       w32::DrawLayout(canvas.cr(), *yahei, LayoutText(*yahei, text, calc.bounds, format), {});
-      SCOPED_TRACE(w32::Utf8(text) + " format " + std::to_string(format));
+      SCOPED_TRACE(w32::ToUtf8(text) + " format " + std::to_string(format));
       EXPECT_GT(canvas.InkCount(), 0);
       EXPECT_EQ(canvas.InkOutside(calc.bounds), 0);
       RECT ink = canvas.InkBounds();

@@ -1,5 +1,7 @@
 #include "platform/text/font_matcher.h"
 
+#include "platform/kernel/text.h"
+
 #include <cairo-ft.h>
 #include <fontconfig/fcfreetype.h>
 #include <fontconfig/fontconfig.h>
@@ -130,7 +132,7 @@ std::vector<std::string> CandidateFamilies(const FaceRequest& request)
 {
   std::vector<std::string> families;
   if (!request.face.empty())
-    families.push_back(Utf8(request.face));
+    families.push_back(ToUtf8(request.face));
   for (const std::string& alias : FaceAliases(request.face))
     families.push_back(alias);
   if (families.empty())
@@ -298,58 +300,6 @@ bool RemovePrivateFont(size_t id)
   state.privateFonts.erase(it);
   state.cache.clear();
   return true;
-}
-
-std::string Utf8(const std::wstring& text)
-{
-  std::string out;
-  out.reserve(text.size());
-  for (wchar_t wc : text) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-      c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-  std::wstring out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      auto n = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-      ok = ok && (n & 0xC0) == 0x80;
-      c = (c << 6) | (n & 0x3F);
-    }
-    out += ok ? static_cast<wchar_t>(c) : L'\xFFFD';
-    i += ok ? static_cast<size_t>(extra) + 1 : 1;
-  }
-  return out;
 }
 
 }  // namespace w32

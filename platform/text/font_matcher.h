@@ -39,8 +39,4 @@ const std::vector<std::string>& FaceAliases(const std::wstring& face);
 size_t AddPrivateFont(const void* data, size_t size, unsigned* faceCount);
 bool RemovePrivateFont(size_t id);
 
-// Lower-case UTF-8 of a wide string (ASCII folding only), and back.
-std::string Utf8(const std::wstring& text);
-std::wstring Wide(const std::string& utf8);
-
 }  // namespace w32

@@ -7,6 +7,7 @@
 #include "platform/base/error.h"
 #include "platform/gdi/dc_object.h"
 #include "platform/kernel/errors.h"
+#include "platform/kernel/text.h"
 #include "platform/text/dc_canvas.h"
 #include "platform/text/font_matcher.h"
 #include "platform/text/font_object.h"
@@ -239,7 +240,7 @@ int GetTextFaceW(HDC dc, int count, LPWSTR name)
   // The name the font was asked for; the matched family when it was asked for none.
   std::wstring face(font->logfont.lfFaceName, wcsnlen(font->logfont.lfFaceName, LF_FACESIZE));
   if (face.empty())
-    face = w32::Wide(font->Text().Family());
+    face = w32::FromUtf8(font->Text().Family());
   if (name == nullptr)
     return static_cast<int>(face.size()) + 1;
   size_t copied = std::min(face.size(), static_cast<size_t>(count - 1));
