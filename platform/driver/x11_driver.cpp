@@ -51,6 +51,7 @@ struct WindowSnapshot {
   std::vector<RECT> shape;  // window region in window coordinates; empty: none
   bool hasShape = false;
   HICON icon = nullptr;
+  bool active = false;
 };
 
 WindowSnapshot Snapshot(HWND hwnd)
@@ -73,6 +74,7 @@ WindowSnapshot Snapshot(HWND hwnd)
     s.hasShape = true;
     s.shape = region->region.Rects();
   }
+  s.active = Input().active == hwnd;
   s.icon = w->iconBig ? w->iconBig : (w->iconSmall ? w->iconSmall : (w->cls ? w->cls->icon : nullptr));
   return s;
 }
@@ -197,35 +199,9 @@ public:
     }
   }
 
-  void WindowTextChanged(HWND hwnd) override
-  {
-    WindowSnapshot s = Snapshot(hwnd);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (XWin* win = Find(hwnd)) {
-      ApplyTitle(*win, s);
-      XFlush(m_display);
-    }
-  }
-
-  void WindowIconChanged(HWND hwnd) override
-  {
-    WindowSnapshot s = Snapshot(hwnd);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (XWin* win = Find(hwnd)) {
-      ApplyIcon(*win, s);
-      XFlush(m_display);
-    }
-  }
-
-  void WindowShapeChanged(HWND hwnd) override
-  {
-    WindowSnapshot s = Snapshot(hwnd);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (XWin* win = Find(hwnd)) {
-      ApplyShape(*win, s);
-      XFlush(m_display);
-    }
-  }
+  void WindowTextChanged(HWND hwnd) override { Reapply(hwnd, &X11Driver::ApplyTitle); }
+  void WindowIconChanged(HWND hwnd) override { Reapply(hwnd, &X11Driver::ApplyIcon); }
+  void WindowShapeChanged(HWND hwnd) override { Reapply(hwnd, &X11Driver::ApplyShape); }
 
   void WindowLayeredChanged(HWND hwnd) override
   {
@@ -266,10 +242,7 @@ public:
     XWin* win = Find(hwnd);
     if (win == nullptr || !win->mapped)
       return;
-    XSetInputFocus(m_display, win->xid, RevertToParent, CurrentTime);
-    m_requestedFocus.push_back(win->xid);
-    if (m_requestedFocus.size() > 16)
-      m_requestedFocus.pop_front();
+    RequestFocus(*win);
     XFlush(m_display);
   }
 
@@ -366,6 +339,17 @@ private:
     if (data)
       XFree(data);
     return present;
+  }
+
+  // Reads the window's state (the layer's lock), then applies one aspect of it to its X window.
+  void Reapply(HWND hwnd, void (X11Driver::*apply)(XWin&, const WindowSnapshot&))
+  {
+    WindowSnapshot s = Snapshot(hwnd);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (XWin* win = Find(hwnd)) {
+      (this->*apply)(*win, s);
+      XFlush(m_display);
+    }
   }
 
   XWin* Find(HWND hwnd)
@@ -537,11 +521,22 @@ private:
       ApplyIcon(*win, s);
       XMapRaised(m_display, win->xid);
       win->mapped = true;
+      // A window activated before it was shown (ShowWindow activates first) gets the keyboard now.
+      if (s.active)
+        RequestFocus(*win);
     } else if (!show && win->mapped) {
       XUnmapWindow(m_display, win->xid);
       win->mapped = false;
     }
     XFlush(m_display);
+  }
+
+  void RequestFocus(XWin& win)
+  {
+    XSetInputFocus(m_display, win.xid, RevertToParent, CurrentTime);
+    m_requestedFocus.push_back(win.xid);
+    if (m_requestedFocus.size() > 16)
+      m_requestedFocus.pop_front();
   }
 
   Cursor FontCursor(unsigned shape)
@@ -686,7 +681,8 @@ private:
   // focus the layer asked for itself does not, or two windows would take it from each other.
   void OnFocusIn(HWND hwnd, const XFocusChangeEvent& focus)
   {
-    if (focus.mode != NotifyNormal && focus.mode != NotifyWhileGrabbed)
+    // Pointer-root focus (detail NotifyPointer and beyond) says nothing about this window.
+    if ((focus.mode != NotifyNormal && focus.mode != NotifyWhileGrabbed) || focus.detail >= NotifyPointer)
       return;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -696,7 +692,8 @@ private:
         return;
       }
     }
-    if (GetForegroundWindow() != hwnd)
+    // A disabled window (the owner of a modal box) is not activated.
+    if (GetForegroundWindow() != hwnd && IsWindowEnabled(hwnd))
       SetForegroundWindow(hwnd);
   }
 
@@ -806,9 +803,21 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Requests about windows that just went away or are not viewable yet (focus to a window a window
+// manager has not mapped) fail asynchronously; Xlib's default handler would end the program.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+  return 0;
+}
+
+}  // namespace
+
 std::unique_ptr<DisplayDriver> CreateX11Driver()
 {
   XInitThreads();
+  XSetErrorHandler(&IgnoreXError);
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     const char* name = std::getenv("DISPLAY");
