@@ -147,3 +147,25 @@ void HelperProcess::Kill()
   if (pid_ > 0)
     kill(pid_, SIGKILL);
 }
+
+void ScopedEnvironment::Set(const char* name, const char* value)
+{
+  if (!saved_.count(name)) {
+    const char* old = getenv(name);
+    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+  }
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+  for (auto& [name, value] : saved_) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+}

@@ -3,8 +3,23 @@
 // host side of drive C:.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+// Sets or clears environment variables for one test and puts the old values back afterwards.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment();
+  void Set(const char* name, const char* value);
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
 
 class KernelTest : public ::testing::Test {
  protected:

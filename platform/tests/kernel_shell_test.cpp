@@ -21,27 +21,7 @@ class Shell : public KernelTest {
     record = Host("opened.txt");
     Set("W32_SHELL_OPEN", ("'" + HelperPath() + "' record '" + record + "'").c_str());
   }
-  void TearDown() override
-  {
-    for (auto& [name, value] : saved_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-    KernelTest::TearDown();
-  }
-  void Set(const char* name, const char* value)
-  {
-    if (!saved_.count(name)) {
-      const char* old = getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
+  void Set(const char* name, const char* value) { env_.Set(name, value); }
   // The opener runs on its own; wait (with a generous deadline) until it has written `lines` lines.
   std::string WaitForLines(const std::string& file, size_t lines)
   {
@@ -62,7 +42,7 @@ class Shell : public KernelTest {
   std::string record;
 
  private:
-  std::map<std::string, std::optional<std::string>> saved_;
+  ScopedEnvironment env_;
 };
 
 TEST_F(Shell, AddressesAndDocumentsGoToTheOpenerAsOneArgument)

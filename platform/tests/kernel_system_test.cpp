@@ -12,34 +12,6 @@
 
 namespace {
 
-// Sets or clears environment variables for one test and puts the old values back afterwards.
-class Environment {
- public:
-  void Set(const char* name, const char* value)
-  {
-    if (!saved_.count(name)) {
-      const char* old = getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~Environment()
-  {
-    for (auto& [name, value] : saved_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
 class Language : public KernelTest {};
 
 TEST_F(Language, ComesFromW32LangIdOrTheLocale)
@@ -63,7 +35,7 @@ TEST_F(Language, ComesFromW32LangIdOrTheLocale)
       {nullptr, nullptr, nullptr, 0x0409},
   };
   for (const Case& c : cases) {
-    Environment env;
+    ScopedEnvironment env;
     env.Set("W32_LANGID", c.langId);
     env.Set("LC_ALL", c.lcAll);
     env.Set("LC_MESSAGES", nullptr);
