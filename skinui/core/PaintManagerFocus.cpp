@@ -177,8 +177,9 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
       if (m_pRoot == nullptr) break;
       ShortcutSearchState state;
       state.ch = static_cast<wchar_t>(towupper(static_cast<wint_t>(wParam)));
-      CControlUI* control =
-          m_pRoot->FindControl(__FindControlFromShortcut, &state, FindEnabled | FindMeFirst | FindTopFirst);
+      // Searched in tree order, so that a label's shortcut picks the control that follows it (a
+      // top-first search would pick the one before it).
+      CControlUI* control = m_pRoot->FindControl(__FindControlFromShortcut, &state, FindEnabled | FindMeFirst);
       if (control != nullptr) {
         control->SetFocus();
         control->Activate();
