@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "skinui/control/HorizontalLayoutUI.h"
 #include "skinui/control/VerticalLayoutUI.h"
@@ -31,6 +33,14 @@ public:
     if (name != nullptr) m_controls[name] = control;
     return control;
   }
+  // A top-level control that the tree deletes (when no manager owns it).
+  template <class T>
+  T* MakeRoot(const char* name, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> attributes = {})
+  {
+    T* control = Make<T>(name, attributes);
+    m_roots.emplace_back(control);
+    return control;
+  }
   CControlUI* Get(const char* name) const { return m_controls.at(name); }
 
   void CheckSizes(const std::vector<ExpectedRect>& expected) const
@@ -46,6 +56,7 @@ public:
 
 private:
   std::map<std::string, CControlUI*> m_controls;
+  std::vector<std::unique_ptr<CControlUI>> m_roots;
 };
 
 // The home page of MainFrame.xml. Auto-width labels are given the width their text has.
@@ -151,14 +162,14 @@ TEST(LinearLayout, HomePageAt115Percent)
 TEST(LinearLayout, ProgressRowAndAlignmentWords)
 {
   LayoutTree tree;
-  auto* row = tree.Make<CHorizontalLayoutUI>("row", {{L"inset", L"40,0,40,0"}, {L"childvalign", L"vcenter"}});
+  auto* row = tree.MakeRoot<CHorizontalLayoutUI>("row", {{L"inset", L"40,0,40,0"}, {L"childvalign", L"vcenter"}});
   row->Add(tree.Make("pro_Percent", {{L"height", L"10"}}));
   row->SetPos(RECT{0, 0, 650, 10});
   tree.CheckSizes({{"pro_Percent", {40, 0, 610, 10}}});
 
   // Case matters for alignment names and words.
-  auto* upper = tree.Make<CHorizontalLayoutUI>("upper", {{L"childalign", L"Center"}});
-  auto* named = tree.Make<CHorizontalLayoutUI>("named", {{L"ChildAlign", L"center"}});
+  auto* upper = tree.MakeRoot<CHorizontalLayoutUI>("upper", {{L"childalign", L"Center"}});
+  auto* named = tree.MakeRoot<CHorizontalLayoutUI>("named", {{L"ChildAlign", L"center"}});
   upper->Add(tree.Make("u", {{L"width", L"100"}}));
   named->Add(tree.Make("n", {{L"width", L"100"}}));
   upper->SetPos(RECT{0, 0, 300, 20});
@@ -169,13 +180,13 @@ TEST(LinearLayout, ProgressRowAndAlignmentWords)
 TEST(LinearLayout, VerticalAlignmentWithAndWithoutAStretchingChild)
 {
   LayoutTree tree;
-  auto* block = tree.Make<CVerticalLayoutUI>("block", {{L"childvalign", L"vcenter"}});
+  auto* block = tree.MakeRoot<CVerticalLayoutUI>("block", {{L"childvalign", L"vcenter"}});
   block->Add(tree.Make("a", {{L"height", L"20"}}));
   block->Add(tree.Make("b", {{L"height", L"30"}}));
   block->SetPos(RECT{0, 0, 100, 100});
   tree.CheckSizes({{"a", {0, 25, 100, 45}}, {"b", {0, 45, 100, 75}}});
 
-  auto* stretched = tree.Make<CVerticalLayoutUI>("stretched", {{L"childvalign", L"bottom"}});
+  auto* stretched = tree.MakeRoot<CVerticalLayoutUI>("stretched", {{L"childvalign", L"bottom"}});
   stretched->Add(tree.Make("c", {{L"height", L"20"}}));
   stretched->Add(tree.Make("d"));
   stretched->SetPos(RECT{0, 0, 100, 100});
@@ -185,7 +196,7 @@ TEST(LinearLayout, VerticalAlignmentWithAndWithoutAStretchingChild)
 TEST(LinearLayout, StretchShareRemainderLimitsPaddingAndHiddenChildren)
 {
   LayoutTree tree;
-  auto* column = tree.Make<CVerticalLayoutUI>("column", {{L"childpadding", L"2"}});
+  auto* column = tree.MakeRoot<CVerticalLayoutUI>("column", {{L"childpadding", L"2"}});
   column->Add(tree.Make("s1"));
   column->Add(tree.Make("s2", {{L"maxheight", L"10"}}));
   column->Add(tree.Make("hidden", {{L"height", L"40"}, {L"visible", L"false"}}));
@@ -206,7 +217,7 @@ TEST(LinearLayout, StretchShareRemainderLimitsPaddingAndHiddenChildren)
 TEST(LinearLayout, FloatChildrenTakeNoSpaceFromTheFlow)
 {
   LayoutTree tree;
-  auto* row = tree.Make<CHorizontalLayoutUI>("row");
+  auto* row = tree.MakeRoot<CHorizontalLayoutUI>("row");
   row->Add(tree.Make("flow"));
   row->Add(tree.Make("fixedxy", {{L"float", L"true"}, {L"pos", L"10,5,40,25"}}));
   row->Add(tree.Make("centred", {{L"float", L"true"}, {L"pos", L"0,0,20,10"}, {L"floatalign", L"center,vcenter"}}));
@@ -225,7 +236,7 @@ TEST(LinearLayout, FloatChildrenTakeNoSpaceFromTheFlow)
 TEST(LinearLayout, AutoSizedContainersSumTheirChildren)
 {
   LayoutTree tree;
-  auto* outer = tree.Make<CHorizontalLayoutUI>("outer", {{L"childalign", L"center"}});
+  auto* outer = tree.MakeRoot<CHorizontalLayoutUI>("outer", {{L"childalign", L"center"}});
   auto* inner = tree.Make<CHorizontalLayoutUI>("inner", {{L"autocalcwidth", L"true"}, {L"inset", L"3,0,3,0"},
                                                          {L"childpadding", L"4"}});
   inner->Add(tree.Make("i1", {{L"width", L"10"}}));
