@@ -184,6 +184,33 @@ TEST(UIString, FormatUsesWideConventionsAndSmallFormatCuts)
   EXPECT_EQ(s.Format(L"<%ls>", big.c_str()), 100002);
 }
 
+// Format measures by growing its buffer; results at and around each growth step, empty results and
+// very long ones must come out whole.
+TEST(UIString, FormatKeepsEmptyAndLongResultsWhole)
+{
+  CUIString s(L"previous text");
+  EXPECT_EQ(s.Format(L""), 0);
+  EXPECT_TRUE(s.IsEmpty());
+  s = L"previous text";
+  EXPECT_EQ(s.Format(L"%ls", L""), 0);
+  EXPECT_TRUE(s.IsEmpty());
+
+  for (int length : {62, 63, 255, 256, 257, 511, 512, 513, 4096, 1 << 20}) {
+    std::wstring text = Repeat(L'x', length - 1) + L"y";
+    EXPECT_EQ(s.Format(L"%ls", text.c_str()), length) << length;
+    EXPECT_EQ(std::wstring(s.GetData()), text) << length;
+  }
+  // Several arguments, the last one read after the buffer has grown.
+  std::wstring half = Repeat(L'h', 300);
+  EXPECT_EQ(s.Format(L"%ls|%d|%ls|%lc", half.c_str(), -2147483647 - 1, half.c_str(), L'z'), 615);
+  EXPECT_EQ(std::wstring(s.GetData()), half + L"|-2147483648|" + half + L"|z");
+
+  // A narrow argument that is not text in the run-time's character set is a format error.
+  s = L"previous text";
+  EXPECT_EQ(s.Format(L"%s", "\xFF\xFE"), -1);
+  EXPECT_TRUE(s.IsEmpty());
+}
+
 TEST(StdPtrArray, GrowsTo11Then22Then44)
 {
   CStdPtrArray array;
