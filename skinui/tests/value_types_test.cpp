@@ -357,6 +357,32 @@ TEST(StdStringPtrMap, ChainsPutNewItemsAndLookupHitsFirst)
   EXPECT_EQ(map.GetSize(), 2);
 }
 
+TEST(StdStringPtrMap, SetReplacesDataInPlaceWithoutReordering)
+{
+  // "a", "q" and "Q" (97, 113, 81) share bucket 1 of 16; "b" has bucket 2 to itself.
+  ASSERT_EQ(Bucket16(L"a"), Bucket16(L"Q"));
+  CStdStringPtrMap map(16);
+  int x, y, z, w;
+  map.Insert(L"a", &x);
+  map.Insert(L"q", &y);
+  map.Insert(L"Q", &z);
+  map.Insert(L"b", &w);
+  auto order = [&] {
+    std::vector<std::wstring> keys;
+    for (int i = 0; i < map.GetSize(); ++i)
+      keys.push_back(map.GetAt(i));
+    return keys;
+  };
+  const std::vector<std::wstring> before = {L"b", L"Q", L"q", L"a"};
+  ASSERT_EQ(order(), before);
+  EXPECT_EQ(map.Set(L"a", &w), &x);  // the tail of its chain
+  EXPECT_EQ(map.Set(L"q", nullptr), &y);
+  EXPECT_EQ(order(), before);
+  EXPECT_EQ(map.Find(L"a", false), &w);
+  EXPECT_EQ(map.Find(L"q", false), nullptr);
+  EXPECT_EQ(order(), before);
+}
+
 TEST(StdStringPtrMap, NullDataCountsAsAbsentAndResizeDiscards)
 {
   CStdStringPtrMap map;
