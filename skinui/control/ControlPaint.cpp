@@ -254,30 +254,39 @@ void CControlUI::PaintBorder(HDC hDC)
   if (m_dwBorderColor == 0 && m_dwFocusBorderColor == 0 && m_dwHotBorderColor == 0) return;
   const int size = GetBorderSize();
   const SIZE round = GetBorderRound();
-  const RECT sides = ScaleValue(m_rcBorderSize);
   const bool useFocus = IsFocused() && m_dwFocusBorderColor != 0;
   const bool useHot = !useFocus && IsHot() && m_dwHotBorderColor != 0;
   const DWORD chosen = useFocus ? m_dwFocusBorderColor : (useHot ? m_dwHotBorderColor : m_dwBorderColor);
 
   if (size > 0 && (round.cx > 0 || round.cy > 0)) {
     CRenderEngine::DrawRoundRect(hDC, m_rcItem, size, round.cx, round.cy, GetAdjustColor(chosen), m_nBorderStyle);
-    return;
-  }
-  if (useFocus && size > 0) {
+  } else if (useFocus && size > 0) {
     CRenderEngine::DrawRect(hDC, m_rcItem, size, GetAdjustColor(m_dwFocusBorderColor), m_nBorderStyle);
   } else if (useHot && size > 0) {
     CRenderEngine::DrawRect(hDC, m_rcItem, size, GetAdjustColor(m_dwHotBorderColor), m_nBorderStyle);
+  } else {
+    PaintBorderInColor(hDC, m_dwBorderColor);
+  }
+}
+
+void CControlUI::PaintBorderInColor(HDC hDC, DWORD color)
+{
+  const int size = GetBorderSize();
+  const SIZE round = GetBorderRound();
+  const RECT sides = ScaleValue(m_rcBorderSize);
+  const DWORD adjusted = GetAdjustColor(color);
+  const RECT& rc = m_rcItem;
+  if (size > 0 && (round.cx > 0 || round.cy > 0)) {
+    CRenderEngine::DrawRoundRect(hDC, rc, size, round.cx, round.cy, adjusted, m_nBorderStyle);
   } else if (sides.left > 0 || sides.top > 0 || sides.right > 0 || sides.bottom > 0) {
-    const DWORD color = GetAdjustColor(m_dwBorderColor);
-    const RECT& rc = m_rcItem;
-    if (sides.left > 0) CRenderEngine::DrawLine(hDC, RECT{rc.left, rc.top, rc.left, rc.bottom}, sides.left, color, m_nBorderStyle);
-    if (sides.top > 0) CRenderEngine::DrawLine(hDC, RECT{rc.left, rc.top, rc.right, rc.top}, sides.top, color, m_nBorderStyle);
+    if (sides.left > 0) CRenderEngine::DrawLine(hDC, RECT{rc.left, rc.top, rc.left, rc.bottom}, sides.left, adjusted, m_nBorderStyle);
+    if (sides.top > 0) CRenderEngine::DrawLine(hDC, RECT{rc.left, rc.top, rc.right, rc.top}, sides.top, adjusted, m_nBorderStyle);
     if (sides.right > 0)
-      CRenderEngine::DrawLine(hDC, RECT{rc.right - 1, rc.top, rc.right - 1, rc.bottom}, sides.right, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, RECT{rc.right - 1, rc.top, rc.right - 1, rc.bottom}, sides.right, adjusted, m_nBorderStyle);
     if (sides.bottom > 0)
-      CRenderEngine::DrawLine(hDC, RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom - 1}, sides.bottom, color, m_nBorderStyle);
+      CRenderEngine::DrawLine(hDC, RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom - 1}, sides.bottom, adjusted, m_nBorderStyle);
   } else if (size > 0) {
-    CRenderEngine::DrawRect(hDC, m_rcItem, size, GetAdjustColor(m_dwBorderColor), m_nBorderStyle);
+    CRenderEngine::DrawRect(hDC, rc, size, adjusted, m_nBorderStyle);
   }
 }
 

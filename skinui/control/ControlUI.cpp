@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cwchar>
+#include <algorithm>
 #include <memory>
 
 #include "skinui/core/PaintManagerUI.h"
@@ -16,9 +17,10 @@ CControlUI::CControlUI() : CUIAnimation(this) {}
 
 CControlUI::~CControlUI()
 {
-  if (m_pScriptHooks[ScriptOnDestroy] == nullptr || !RunScript(ScriptOnDestroy, nullptr)) {
-    if (OnDestroy) OnDestroy(this);
-  }
+  for (CControlGuard* guard : m_aGuards) guard->m_pControl = nullptr;
+  m_aGuards.clear();
+  if (m_pScriptHooks[ScriptOnDestroy] != nullptr) RunScript(ScriptOnDestroy, nullptr);
+  if (OnDestroy) OnDestroy(this);
   RemoveAllCustomAttribute();
   if (m_pManager != nullptr) m_pManager->ReapObjects(this);
 }
@@ -512,6 +514,18 @@ SIZE CControlUI::ScaleValue(SIZE value) const
 {
   if (m_pManager != nullptr) m_pManager->GetDPIObj()->Scale(&value);
   return value;
+}
+
+CControlGuard::CControlGuard(CControlUI* control) : m_pControl(control)
+{
+  if (m_pControl != nullptr) m_pControl->m_aGuards.push_back(this);
+}
+
+CControlGuard::~CControlGuard()
+{
+  if (m_pControl == nullptr) return;
+  auto& guards = m_pControl->m_aGuards;
+  guards.erase(std::remove(guards.begin(), guards.end(), this), guards.end());
 }
 
 }  // namespace SkinUI

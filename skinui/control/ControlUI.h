@@ -9,6 +9,7 @@ namespace SkinUI {
 
 class CPaintManagerUI;
 class CLangPackageUI;
+class CControlGuard;
 
 // Relative placement of a floating control: fractions of the parent's extent.
 typedef struct tagTPercentInfo {
@@ -355,12 +356,35 @@ protected:
   int m_nRefCount = 1;
   CControlUI* m_pExtraParent = nullptr;
 
+
   // The stored value scaled for the manager's DPI, or unchanged without a manager.
   int ScaleValue(int value) const;
   RECT ScaleValue(RECT value) const;
   SIZE ScaleValue(SIZE value) const;
+  // Draws the border in one colour: a rounded rectangle, the side lines or a rectangle.
+  void PaintBorderInColor(HDC hDC, DWORD color);
   // Runs a script hook when one is set and a script engine is loaded; true when it handled the call.
   bool RunScript(ScriptHookUI hook, void* argument);
+
+private:
+  friend class CControlGuard;
+  std::vector<CControlGuard*> m_aGuards;
+};
+
+// Tells whether a control survived a call out: a notification handler may delete the control, its
+// parent or the whole window.
+class CControlGuard {
+public:
+  explicit CControlGuard(CControlUI* control);
+  ~CControlGuard();
+  CControlGuard(const CControlGuard&) = delete;
+  CControlGuard& operator=(const CControlGuard&) = delete;
+
+  bool IsAlive() const { return m_pControl != nullptr; }
+
+private:
+  friend class CControlUI;
+  CControlUI* m_pControl;
 };
 
 }  // namespace SkinUI

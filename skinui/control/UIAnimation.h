@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include <vector>
+
 #include "platform/win32.h"
 
 namespace SkinUI {

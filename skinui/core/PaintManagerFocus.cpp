@@ -54,22 +54,28 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     ::SetFocus(m_hWndPaint);
   if (control == m_pFocus) return;
 
+  // Handlers run below may move the focus, delete the controls (ReapObjects clears the pointers then)
+  // or close the window.
+  const std::shared_ptr<bool> alive = m_pAlive;
+  CControlGuard target(control);
   if (m_pFocus != nullptr) {
     CControlUI* old = m_pFocus;
     TEventUI event = MakeEvent(EventKillFocus, control, 0, 0, 0);
     old->Event(event);
-    // The kill-focus handler may have moved the focus or destroyed the control (ReapObjects clears
-    // the pointer then).
+    if (!*alive) return;
     if (m_pFocus == old) SendNotify(old, UINotify::KillFocus);
+    if (!*alive) return;
     if (m_pFocus == old) {
       m_pLastFocus = old;
       m_pFocus = nullptr;
     }
   }
-  if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
+  if (control == nullptr || !target.IsAlive()) return;
+  if (control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
   m_pFocus = control;
   TEventUI event = MakeEvent(EventSetFocus, control, 0, 0, 0);
   control->Event(event);
+  if (!*alive || !target.IsAlive()) return;
   if (m_pFocus == control) SendNotify(control, UINotify::SetFocus);
 }
 

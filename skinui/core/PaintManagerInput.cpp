@@ -1,5 +1,7 @@
 // The message side of the paint manager: window messages become control events, hover and leave
 // tracking, notifications (synchronous and queued across threads) and the message loop.
+#include <memory>
+
 #include "skinui/control/ControlUI.h"
 #include "skinui/core/PaintManagerUI.h"
 
@@ -95,18 +97,22 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       DrainAsyncNotify();
       return false;
     case WM_CLOSE: {
+      const std::shared_ptr<bool> alive = m_pAlive;
       TEventUI event = MakeEvent(0, nullptr, 0, 0, CurrentKeyState());
       if (m_pEventHover != nullptr) {
         event.kind = EventMouseLeave;
         event.sender = m_pEventHover;
         m_pEventHover->Event(event);
+        if (!*alive) return false;
       }
       if (m_pEventClick != nullptr) {
         event.kind = EventButtonUp;
         event.sender = m_pEventClick;
         m_pEventClick->Event(event);
+        if (!*alive) return false;
       }
       SetFocus(nullptr);
+      if (!*alive) return false;
       HWND owner = ::GetWindow(m_hWndPaint, GW_OWNER);
       if (::GetActiveWindow() == m_hWndPaint && owner != nullptr) ::SetFocus(owner);
       if (m_hwndTooltip != nullptr) {
@@ -339,6 +345,8 @@ bool CPaintManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam)
   if (newHover != nullptr && newHover->GetManager() != this) return false;
   if (moved && m_bDragMode && wParam == MK_LBUTTON) return false;  // drag and drop is not supported
 
+  // Each event may run a handler that closes the window: stop as soon as the manager is gone.
+  const std::shared_ptr<bool> alive = m_pAlive;
   TEventUI event = MakeEvent(0, nullptr, wParam, lParam, CurrentKeyState());
   event.mousePoint = pt;
   if (!m_bMouseCapture) {
@@ -353,18 +361,22 @@ bool CPaintManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam)
       for (int i = 0; i < needLeave.GetSize(); ++i) {
         auto* control = static_cast<CControlUI*>(needLeave[i]);
         if (m_aNeedMouseLeaveNeeded.Find(control) >= 0) control->Event(event);
+        if (!*alive) return false;
       }
       if (m_pEventHover == oldHover) {
         oldHover->Event(event);
+        if (!*alive) return false;
         m_pEventHover = nullptr;
       }
       HideTooltip();
+      newHover = FindControl(pt);
     }
     if (newHover != m_pEventHover && newHover != nullptr) {
       event.kind = EventMouseEnter;
       event.sender = newHover;
-      newHover->Event(event);
       m_pEventHover = newHover;
+      newHover->Event(event);
+      if (!*alive) return false;
     }
   }
   CControlUI* target = m_pEventClick != nullptr ? m_pEventClick : FindControl(pt);
@@ -446,14 +458,22 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async)
 
 void CPaintManagerUI::DeliverNotify(TNotifyUI& msg)
 {
+  // Listeners may delete the sender or close the window (and with it this manager).
+  const std::shared_ptr<bool> alive = m_pAlive;
   if (msg.sender != nullptr) {
+    CControlGuard sender(msg.sender);
     if (msg.sender->OnNotify) msg.sender->OnNotify(&msg);
+    if (!*alive) return;
+    if (!sender.IsAlive()) msg.sender = nullptr;
   }
-  // A copy of the list: a notifier may remove itself (or close the window) while it runs.
   CStdPtrArray notifiers(m_aNotifiers);
   for (int i = 0; i < notifiers.GetSize(); ++i) {
     auto* notifier = static_cast<INotifyUI*>(notifiers[i]);
-    if (m_aNotifiers.Find(notifier) >= 0) notifier->Notify(msg);
+    if (m_aNotifiers.Find(notifier) < 0) continue;
+    CControlGuard sender(msg.sender);
+    notifier->Notify(msg);
+    if (!*alive) return;
+    if (msg.sender != nullptr && !sender.IsAlive()) msg.sender = nullptr;
   }
 }
 
@@ -475,15 +495,24 @@ void CPaintManagerUI::DrainAsyncNotify()
     for (int i = 0; i < doomed.GetSize(); ++i) delete static_cast<CControlUI*>(doomed[i]);
   }
 
+  // The lock guards the queue only, never a listener: a listener may wait for a thread that is
+  // queueing a notification, or close the window (and with it this manager and its lock).
+  const std::shared_ptr<bool> alive = m_pAlive;
   ::EnterCriticalSection(&m_lockAsyncNotify);
   m_bAsyncNotifyPosted = false;
-  while (m_aAsyncNotify.GetSize() > 0) {
-    auto* msg = static_cast<TNotifyUI*>(m_aAsyncNotify[0]);
-    m_aAsyncNotify.Remove(0);
-    DeliverNotify(*msg);
-    delete msg;
-  }
   ::LeaveCriticalSection(&m_lockAsyncNotify);
+  for (;;) {
+    ::EnterCriticalSection(&m_lockAsyncNotify);
+    std::unique_ptr<TNotifyUI> msg;
+    if (m_aAsyncNotify.GetSize() > 0) {
+      msg.reset(static_cast<TNotifyUI*>(m_aAsyncNotify[0]));
+      m_aAsyncNotify.Remove(0);
+    }
+    ::LeaveCriticalSection(&m_lockAsyncNotify);
+    if (!msg) return;
+    DeliverNotify(*msg);
+    if (!*alive) return;
+  }
 }
 
 void CPaintManagerUI::UsedVirtualWnd(bool used)

@@ -49,6 +49,7 @@ CPaintManagerUI::CPaintManagerUI()
 
 CPaintManagerUI::~CPaintManagerUI()
 {
+  *m_pAlive = false;
   delete m_pLangManager;
   m_pLangManager = nullptr;
 

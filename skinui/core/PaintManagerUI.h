@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "skinui/core/DPI.h"
 #include "skinui/core/RenderEngine.h"
 #include "skinui/core/UIDefines.h"
@@ -443,6 +445,10 @@ private:
   bool m_bUseGdiplusText = false;
   int m_trh = 0;
   ULONG_PTR m_gdiplusToken = 0;
+
+  // Shared with code that calls out to listeners: false once this manager is destroyed, so a caller
+  // notices that a handler closed the window.
+  std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 
   CDPI* m_pDPI = nullptr;
   CShadowUI* m_pShadow = nullptr;
