@@ -31,7 +31,7 @@ LPVOID CButtonUI::GetInterface(LPCWSTR name)
 
 UINT CButtonUI::GetControlFlags() const
 {
-  return (IsKeyboardEnabled() ? FlagTabStop : 0) | (IsEnabled() ? FlagSetCursor : 0);
+  return (IsKeyboardEnabled() ? static_cast<UINT>(FlagTabStop) : 0u) | (IsEnabled() ? static_cast<UINT>(FlagSetCursor) : 0u);
 }
 
 // --- Behaviour ---

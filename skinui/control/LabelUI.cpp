@@ -28,7 +28,7 @@ LPVOID CLabelUI::GetInterface(LPCWSTR name)
 
 UINT CLabelUI::GetControlFlags() const
 {
-  return IsEnabled() ? FlagSetCursor : 0;
+  return IsEnabled() ? static_cast<UINT>(FlagSetCursor) : 0u;
 }
 
 void CLabelUI::SetTextStyle(UINT style)

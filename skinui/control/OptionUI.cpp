@@ -122,7 +122,7 @@ bool COptionUI::Activate()
 void COptionUI::SetEnabled(bool enable)
 {
   CControlUI::SetEnabled(enable);
-  if (!IsEnabled()) m_uButtonState = m_bSelected ? UISTATE_SELECTED : 0;
+  if (!IsEnabled()) m_uButtonState = m_bSelected ? static_cast<UINT>(UISTATE_SELECTED) : 0u;
 }
 
 void COptionUI::SwitchPaneVisible()

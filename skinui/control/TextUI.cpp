@@ -32,7 +32,7 @@ LPVOID CTextUI::GetInterface(LPCWSTR name)
 
 UINT CTextUI::GetControlFlags() const
 {
-  return (IsEnabled() && m_nLinks > 0) ? FlagSetCursor : 0;
+  return (IsEnabled() && m_nLinks > 0) ? static_cast<UINT>(FlagSetCursor) : 0u;
 }
 
 const CUIString* CTextUI::GetLinkContent(int index) const

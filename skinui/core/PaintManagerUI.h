@@ -189,7 +189,9 @@ public:
   void SetMaxInfo(int cx, int cy);
   bool IsShowUpdateRect() const;
   void SetShowUpdateRect(bool show);
-  bool IsNoActivateWindow() const;
+  // Set once the first skin built for the window has applied its window attributes.
+  bool IsInitWindowParameter() const { return m_bIsInitWindowParameter; }
+  void SetInitWindowParameter(bool initialised) { m_bIsInitWindowParameter = initialised; }
 
   bool IsLayered() const;
   void SetLayered(bool layered);
@@ -407,6 +409,7 @@ private:
   bool m_bDragMode = false;
   HBITMAP m_hDragBitmap = nullptr;
   bool m_bLockUpdate = false;
+  bool m_bIsInitWindowParameter = false;
 
   // Layered windows
   BYTE m_nOpacity = 255;

@@ -14,7 +14,7 @@ namespace {
 // A control that takes part in the tab order, like a button.
 class TabStop : public CControlUI {
 public:
-  UINT GetControlFlags() const override { return IsKeyboardEnabled() ? FlagTabStop : 0; }
+  UINT GetControlFlags() const override { return IsKeyboardEnabled() ? static_cast<UINT>(FlagTabStop) : 0u; }
   bool Activate() override
   {
     if (!CControlUI::Activate()) return false;
