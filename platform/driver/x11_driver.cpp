@@ -592,7 +592,7 @@ private:
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
     input.mi.mouseData = data;
-    SendInput(1, &input, sizeof input);
+    SendDisplayInput(1, &input);
   }
 
   static void MovePointerTo(int x, int y)
@@ -606,7 +606,7 @@ private:
     input.mi.dwFlags = MOUSEEVENTF_MOVE;
     input.mi.dx = x - current.x;
     input.mi.dy = y - current.y;
-    SendInput(1, &input, sizeof input);
+    SendDisplayInput(1, &input);
   }
 
   static void InjectKey(WORD vk, WORD scan, DWORD flags)
@@ -616,7 +616,7 @@ private:
     input.ki.wVk = vk;
     input.ki.wScan = scan;
     input.ki.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
+    SendDisplayInput(1, &input);
   }
 
   void Dispatch(XEvent& event)

@@ -179,4 +179,7 @@ struct CaretState {
   int hideCount;
 };
 bool GetCaretState(CaretState* state);
+// SendInput for display drivers: the same routing, but the pointer motion it carries already
+// happened on the display, so the driver is not asked to move its pointer there.
+UINT SendDisplayInput(UINT count, const INPUT* inputs);
 }  // namespace w32

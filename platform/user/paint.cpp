@@ -54,9 +54,13 @@ Region WindowShape(Window* w)
   return r == nullptr ? Region() : r->region;
 }
 
-// Adds a rectangle (client coordinates) to a window's update region; children that the parent
-// paints over without clipping are invalidated with it.
-void AddInvalid(HWND hwnd, const Region& area, bool erase)
+// Which children an invalidation reaches: those the parent paints over without clipping them
+// (the default), all of them (RDW_ALLCHILDREN) or none (RDW_NOCHILDREN).
+enum class Children { ByStyle, All, None };
+
+// Adds a rectangle (client coordinates) to a window's update region, and the parts of it that
+// children cover to theirs as `children` says.
+void AddInvalid(HWND hwnd, const Region& area, bool erase, Children children = Children::ByStyle)
 {
   Window* w = LookupWindowQuiet(hwnd);
   if (w == nullptr)
@@ -66,14 +70,15 @@ void AddInvalid(HWND hwnd, const Region& area, bool erase)
     return;
   w->update = w->update.Union(part);
   w->erase = w->erase || erase;
-  if (!(w->style & WS_CLIPCHILDREN))
+  bool reach = children == Children::All || (children == Children::ByStyle && !(w->style & WS_CLIPCHILDREN));
+  if (reach)
     for (HWND child : w->children) {
       Window* c = LookupWindowQuiet(child);
       if (c == nullptr || !(c->style & WS_VISIBLE))
         continue;
       Region inChild = part;
       inChild.Offset(-(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
-      AddInvalid(child, inChild, erase);
+      AddInvalid(child, inChild, erase, children);
     }
   w->queue->Wake();
 }
@@ -437,12 +442,14 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
     return FALSE;
   bool children = (flags & RDW_ALLCHILDREN) != 0;
   if (flags & RDW_INVALIDATE) {
-    if (region != nullptr)
-      InvalidateRgn(hwnd, region, (flags & RDW_ERASE) != 0);
-    else
-      InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
-    if (children && rect == nullptr && region == nullptr)
-      InvalidateTree(hwnd);
+    Children reach = children ? Children::All : (flags & RDW_NOCHILDREN) ? Children::None : Children::ByStyle;
+    auto* r = static_cast<HRGN__*>(LookupGdiObject(region, OBJ_REGION));
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return FALSE;
+    Region area = r != nullptr ? r->region : rect != nullptr ? Region(*rect) : Region(ClientBounds(w));
+    AddInvalid(hwnd, area, (flags & RDW_ERASE) != 0, reach);
   }
   if (flags & RDW_VALIDATE) {
     if (region != nullptr)
@@ -518,6 +525,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
       return FALSE;
     w->layeredKey = colorKey;
     w->layeredFlags = flags;
+    w->layeredByUpdate = true;
     if (blend != nullptr)
       w->layeredAlpha = blend->SourceConstantAlpha;
     backing = w->backing;
@@ -559,6 +567,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF colorKey, BYTE alpha, DWORD 
     w->layeredKey = colorKey;
     w->layeredAlpha = (flags & LWA_ALPHA) ? alpha : 255;
     w->layeredFlags = flags;
+    w->layeredByUpdate = false;
   }
   Driver().WindowLayeredChanged(hwnd);
   return TRUE;
