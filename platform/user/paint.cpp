@@ -419,19 +419,19 @@ BOOL UpdateWindow(HWND hwnd)
 
 namespace {
 
-void UpdateTree(HWND hwnd, bool children)
+void UpdateTree(HWND hwnd, Children children)
 {
   UpdateWindow(hwnd);
-  if (!children)
-    return;
   std::vector<HWND> list;
   {
     UserGuard guard(UserLock());
-    if (Window* w = LookupWindowQuiet(hwnd))
+    Window* w = LookupWindowQuiet(hwnd);
+    bool reach = children == Children::All || (children == Children::ByStyle && w && !(w->style & WS_CLIPCHILDREN));
+    if (w != nullptr && reach)
       list = w->children;
   }
   for (HWND child : list)
-    UpdateTree(child, true);
+    UpdateTree(child, children);
 }
 
 }  // namespace
@@ -440,9 +440,10 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 {
   if (!IsWindow(hwnd))
     return FALSE;
-  bool children = (flags & RDW_ALLCHILDREN) != 0;
+  Children reach = (flags & RDW_ALLCHILDREN)   ? Children::All
+                   : (flags & RDW_NOCHILDREN) ? Children::None
+                                              : Children::ByStyle;
   if (flags & RDW_INVALIDATE) {
-    Children reach = children ? Children::All : (flags & RDW_NOCHILDREN) ? Children::None : Children::ByStyle;
     auto* r = static_cast<HRGN__*>(LookupGdiObject(region, OBJ_REGION));
     UserGuard guard(UserLock());
     Window* w = LookupWindowQuiet(hwnd);
@@ -458,7 +459,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
       ValidateRect(hwnd, rect);
   }
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
-    UpdateTree(hwnd, children);
+    UpdateTree(hwnd, reach);
   return TRUE;
 }
 
@@ -601,7 +602,7 @@ BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags)
   if (LookupDc(dc) == nullptr)
     return FALSE;
   if (ownThread)
-    UpdateTree(hwnd, true);
+    UpdateTree(hwnd, Children::All);
   bool clientOnly = (flags & PW_CLIENTONLY) != 0;
   RECT area;
   if (clientOnly)
