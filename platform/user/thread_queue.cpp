@@ -86,6 +86,10 @@ bool PeekInternal(ThreadQueue& queue, MSG* msg, HWND hwnd, UINT filterMin, UINT 
                   Clock::time_point* next)
 {
   *next = Clock::time_point::max();
+  // What the display has sent is taken in without waiting, so that loops that only peek (and never
+  // block in GetMessageW) receive input too.
+  if (Driver().EventDescriptor() >= 0)
+    Driver().ProcessEvents();
   for (;;) {
     DeliverSentMessages(queue);
     // Posted messages.
