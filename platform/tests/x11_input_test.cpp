@@ -11,6 +11,7 @@
 #include "x11_test_util.h"
 
 // Last: Xlib defines macros (Status, None, ...) that the layer's headers must not see.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 using namespace testutil;
@@ -34,8 +35,41 @@ POINT ServerPointer()
   return pt;
 }
 
-// A window manager on the private server for the tests that want one; stopped when it goes out of
-// scope. Running() is false when the program is not installed or does not come up.
+// Whether a window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window that names
+// itself (a property left behind by one that has ended names a window that is gone).
+bool WindowManagerRuns()
+{
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr)
+    return false;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  auto read = [&](::Window window) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    ::Window value = 0;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && count == 1)
+      value = *reinterpret_cast<::Window*>(data);
+    if (data)
+      XFree(data);
+    return value;
+  };
+  // Asking a window that is gone is an error that Xlib would end the program for.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  ::Window named = read(DefaultRootWindow(display));
+  bool runs = named != 0 && read(named) == named;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return runs;
+}
+
+// A window manager on the private server for the tests that want one, in a process group of its
+// own so that its helpers go with it when it is stopped at the end of the scope. Running() is false
+// when the program is not installed or does not come up.
 class WindowManager {
 public:
   WindowManager(const std::string& program, const std::vector<std::string>& arguments, const std::string& home = "")
@@ -46,6 +80,7 @@ public:
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     m_pid = fork();
     if (m_pid == 0) {
+      setpgid(0, 0);
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
@@ -58,16 +93,15 @@ public:
       execvp(args[0], args.data());
       _exit(127);
     }
-    // Up once it has announced itself on the root window.
-    for (int i = 0; i < 100 && !m_running; ++i) {
+    for (int i = 0; i < 100 && !m_running && m_pid > 0; ++i) {
       usleep(50000);
-      m_running = Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'");
+      m_running = WindowManagerRuns();
     }
   }
   ~WindowManager()
   {
     if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
+      kill(-m_pid, SIGTERM);
       waitpid(m_pid, nullptr, 0);
       // Windows it managed go back to the root window.
       usleep(200000);
@@ -196,9 +230,14 @@ TEST_F(X11DriverTest, FastCaptionDragsLandWhereThePointerSays)
 // does not.
 TEST_F(X11DriverTest, CaptionDragsUnderAWindowManagerThatMovesWindows)
 {
-  // fluxbox writes its default settings into a home folder of its own.
+  // fluxbox reads its settings from a home folder of its own: no toolbar, and no background to set
+  // (its helper for that would leave a message window behind).
   char home[] = "/tmp/x11-test-home-XXXXXX";
   ASSERT_NE(mkdtemp(home), nullptr);
+  std::string settings = std::string(home) + "/.fluxbox";
+  ASSERT_TRUE(Shell("mkdir -p " + settings + " && printf 'session.styleOverlay: " + settings +
+                    "/overlay\\nsession.screen0.toolbar.visible: false\\n' >" + settings +
+                    "/init && printf 'background: none\\n' >" + settings + "/overlay"));
   {
     WindowManager wm("fluxbox", {}, home);
     if (wm.Running()) {
@@ -215,7 +254,8 @@ TEST_F(X11DriverTest, CaptionDragsUnderAWindowManagerThatMovesWindows)
 
 TEST_F(X11DriverTest, CaptionDragsUnderAWindowManagerThatDoesNotMoveWindows)
 {
-  WindowManager wm("evilwm", {"-bw", "0"});
+  // evilwm wants a core font; any will do.
+  WindowManager wm("evilwm", {"-bw", "0", "-fn", "*"});
   if (!wm.Running())
     GTEST_SKIP() << "evilwm is not available";
   DragSlowlyAndCheck(MakeCaptioned());

@@ -181,6 +181,10 @@ bool ResolveWindowTarget(HWND hwnd, bool clientArea, DrawTarget* target)
       shape.Offset(o.x, o.y);
       visible = visible.Intersect(shape);
     }
+  // The picture of a window drawn by UpdateLayeredWindow is the one it was given: painting through
+  // its DCs (WM_PAINT, the class background) changes nothing of it.
+  if (root->layeredByUpdate)
+    visible = Region();
   target->pixels = root->backing;
   target->origin = POINT{area.left, area.top};
   target->visible = visible.Intersect(Region(RECT{0, 0, root->backing->width, root->backing->height}));
