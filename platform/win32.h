@@ -36,6 +36,7 @@
 #include "platform/user/timer.h"
 #include "platform/user/monitor.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/menu.h"
 // Text services (rich edit).
 #include "platform/textservices/richedit.h"
 #include "platform/textservices/textserv.h"
