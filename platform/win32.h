@@ -37,6 +37,7 @@
 #include "platform/user/monitor.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/menu.h"
+#include "platform/user/tooltip.h"
 // Text services (rich edit).
 #include "platform/textservices/richedit.h"
 #include "platform/textservices/textserv.h"
