@@ -85,9 +85,14 @@ public:
     return m_fetchedOk;
   }
 
+  // Asks the server: another program may have taken the clipboard a moment ago.
   bool Owns() override
   {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_wantOwner = true;
+    m_ownerKnown = false;
+    Wake();
+    m_changed.wait_for(guard, kAnswerTime, [this] { return m_ownerKnown; });
     return m_owning;
   }
 
@@ -116,6 +121,12 @@ private:
         XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
         m_owning = XGetSelectionOwner(m_display, m_clipboard) == m_window;
         m_wantOwnership = false;
+        m_changed.notify_all();
+      }
+      if (m_wantOwner) {
+        m_wantOwner = false;
+        m_owning = XGetSelectionOwner(m_display, m_clipboard) == m_window;
+        m_ownerKnown = true;
         m_changed.notify_all();
       }
       if (m_wantText) {
@@ -222,6 +233,8 @@ private:
   bool m_owning = false;
   bool m_wantOwnership = false;
   std::string m_offered;
+  bool m_wantOwner = false;
+  bool m_ownerKnown = false;
   bool m_wantText = false;
   bool m_fetched = false;
   bool m_fetchedOk = false;

@@ -34,15 +34,16 @@ ClipboardState& State()
   return *state;
 }
 
+// Made on first use and ended with the process's other statics, before the display goes away.
 ClipboardBackend* Backend()
 {
   static std::once_flag once;
-  static ClipboardBackend* backend = nullptr;
+  static std::unique_ptr<ClipboardBackend> backend;
   std::call_once(once, [] {
     if (std::strcmp(Driver().Name(), "x11") == 0)
-      backend = CreateX11Clipboard().release();
+      backend = CreateX11Clipboard();
   });
-  return backend;
+  return backend.get();
 }
 
 bool IsText(UINT format)
