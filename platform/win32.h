@@ -8,6 +8,7 @@
 #include "platform/base/crt.h"
 #include "platform/base/rect.h"
 #include "platform/base/cursor.h"
+#include "platform/base/com.h"
 // System services: paths, files, registry, processes, shell, resources.
 #include "platform/kernel/errors.h"
 #include "platform/kernel/paths.h"
@@ -24,6 +25,7 @@
 #include "platform/kernel/shell.h"
 #include "platform/kernel/messagebox.h"
 #include "platform/kernel/window_message.h"
+#include "platform/kernel/global_memory.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 #include "platform/text/gdiplus.h"
@@ -33,3 +35,9 @@
 #include "platform/user/paint.h"
 #include "platform/user/timer.h"
 #include "platform/user/monitor.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/menu.h"
+#include "platform/user/tooltip.h"
+// Text services (rich edit).
+#include "platform/textservices/richedit.h"
+#include "platform/textservices/textserv.h"

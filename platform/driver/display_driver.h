@@ -46,6 +46,9 @@ public:
   // Asked to let the window system move or size a window after a press on its caption or border
   // (hit-test code). False: the layer tracks the move itself.
   virtual bool BeginMoveSize(HWND, int /*hitTest*/, POINT /*screenPoint*/) { return false; }
+  // An open popup menu takes all pointer and keyboard input of the display, so that a click
+  // anywhere reaches the layer and can close it; null gives the input back.
+  virtual void GrabInput(HWND /*popup*/) {}
 
   // A descriptor the message loop polls next to its own wake-up descriptor, or -1; when it becomes
   // readable the loop calls ProcessEvents on the polling thread.

@@ -7,6 +7,8 @@
 // state (under the layer's lock) and only then take the driver's mutex; ProcessEvents takes the
 // mutex only to fetch events and hands them to the layer after releasing it, so the two locks are
 // never taken in the opposite order.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,7 @@ struct WindowSnapshot {
   bool active = false;
   // Pixels of this colour (0x00RRGGBB) are see-through; -1: none.
   long colorKey = -1;
+  UINT classStyle = 0;
 };
 
 WindowSnapshot Snapshot(HWND hwnd)
@@ -82,6 +85,7 @@ WindowSnapshot Snapshot(HWND hwnd)
     COLORREF key = w->layeredKey;
     s.colorKey = static_cast<long>((GetRValue(key) << 16) | (GetGValue(key) << 8) | GetBValue(key));
   }
+  s.classStyle = w->cls ? w->cls->style : 0;
   s.icon = w->iconBig ? w->iconBig : (w->iconSmall ? w->iconSmall : (w->cls ? w->cls->icon : nullptr));
   return s;
 }
@@ -317,6 +321,29 @@ public:
     return true;
   }
 
+  void GrabInput(HWND popup) override
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    XWin* win = popup != nullptr ? Find(popup) : nullptr;
+    if (win == nullptr) {
+      XUngrabPointer(m_display, CurrentTime);
+      XUngrabKeyboard(m_display, CurrentTime);
+      XFlush(m_display);
+      return;
+    }
+    // The popup was mapped just now; a grab needs it viewable, which a round trip ensures.
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      XSync(m_display, False);
+      if (XGrabPointer(m_display, win->xid, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+          GrabSuccess)
+        break;
+      usleep(5000);
+    }
+    XGrabKeyboard(m_display, win->xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XFlush(m_display);
+  }
+
   int EventDescriptor() const override { return ConnectionNumber(m_display); }
 
   void ProcessEvents() override
@@ -425,6 +452,12 @@ private:
     attributes.background_pixel = 0;
     attributes.border_pixel = 0;
     attributes.colormap = XCreateColormap(m_display, m_root, visual, AllocNone);
+    // Short-lived popups (menus, tooltips: their classes save the bits below them) are not the
+    // window manager's to place, decorate or focus.
+    if ((s.style & WS_POPUP) && (s.classStyle & CS_SAVEBITS)) {
+      mask |= CWOverrideRedirect;
+      attributes.override_redirect = True;
+    }
     int width = std::max<LONG>(1, s.rect.right - s.rect.left);
     int height = std::max<LONG>(1, s.rect.bottom - s.rect.top);
     win.xid = XCreateWindow(m_display, m_root, s.rect.left, s.rect.top, width, height, 0, depth, InputOutput, visual,

@@ -15,6 +15,7 @@
 #include "platform/kernel/path_map.h"
 #include "platform/kernel/system_info.h"
 #include "platform/kernel/text.h"
+#include "platform/textservices/text_services_module.h"
 
 using namespace w32;
 
@@ -49,6 +50,7 @@ Modules& GetModulesWithBuiltins()
 {
   RegisterKernelBuiltins();
   RegisterUserBuiltins();
+  RegisterTextServicesBuiltins();
   return GetModules();
 }
 

@@ -1,7 +1,6 @@
 #include "platform/kernel/sync.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,23 +57,89 @@ class Ownership {
   unsigned count_ = 0;
 };
 
-// A named mutex keeps a shared flock on a file named after the name, for as long as the handle is
-// open. The kernel drops the lock when the process exits, so a crashed holder frees the name.
+// A named mutex holds its name as a read lock on a file named after the name, for as long as a
+// handle to it is open. The locks are POSIX record locks, which belong to the process: a child
+// made by fork() elsewhere in the process never inherits them, not even for the moment before it
+// starts its program, so a name this process has closed is free at once. The kernel drops the locks
+// when the process exits, so a crashed holder frees the name too.
+//
+// Record locks of one process never conflict with each other, and closing any descriptor of the
+// file drops them all; so the process opens each name's file once and counts its handles.
+struct HeldName {
+  int fd = -1;
+  int handles = 0;
+};
+
+std::mutex g_heldLock;
+std::map<std::string, HeldName> g_held;  // key: host path of the name's file
+
+bool LockRange(int fd, short type, bool wait)
+{
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  int result;
+  do {
+    result = fcntl(fd, wait ? F_SETLKW : F_SETLK, &range);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+// Takes a handle's hold on the name. `existed` tells whether any other handle, in this or another
+// process, held it already. Only one process can take the write lock that a free name allows, and
+// it turns that lock into a read lock at once, so two creators can never both see the name as new.
+bool HoldName(const std::string& path, bool createIfMissing, bool* existed)
+{
+  std::lock_guard<std::mutex> guard(g_heldLock);
+  auto held = g_held.find(path);
+  if (held != g_held.end()) {
+    ++held->second.handles;
+    *existed = true;
+    return true;
+  }
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | (createIfMissing ? O_CREAT : 0), 0666);
+  if (fd < 0)
+    return false;
+  *existed = !LockRange(fd, F_WRLCK, false);
+  if (!*existed && !createIfMissing) {
+    close(fd);  // also drops the write lock
+    errno = ENOENT;
+    return false;
+  }
+  // Converts our write lock, or waits for a creator elsewhere to convert its own.
+  if (!LockRange(fd, F_RDLCK, true)) {
+    close(fd);
+    return false;
+  }
+  g_held[path] = HeldName{fd, 1};
+  return true;
+}
+
+void ReleaseName(const std::string& path)
+{
+  std::lock_guard<std::mutex> guard(g_heldLock);
+  auto held = g_held.find(path);
+  if (held == g_held.end() || --held->second.handles > 0)
+    return;
+  close(held->second.fd);
+  g_held.erase(held);
+}
+
 class MutexObject : public KernelObject {
  public:
-  MutexObject(std::shared_ptr<Ownership> ownership, int nameFd)
-      : ownership_(std::move(ownership)), nameFd_(nameFd) {}
+  MutexObject(std::shared_ptr<Ownership> ownership, std::string namePath)
+      : ownership_(std::move(ownership)), namePath_(std::move(namePath)) {}
   ~MutexObject() override
   {
-    if (nameFd_ >= 0)
-      close(nameFd_);
+    if (!namePath_.empty())
+      ReleaseName(namePath_);
   }
   DWORD Wait(DWORD milliseconds) override { return ownership_->Acquire(milliseconds); }
   bool Release() { return ownership_->Release(); }
 
  private:
   std::shared_ptr<Ownership> ownership_;
-  int nameFd_;
+  std::string namePath_;  // empty for an unnamed mutex
 };
 
 std::mutex g_namesLock;
@@ -92,46 +157,16 @@ std::shared_ptr<Ownership> OwnershipFor(const std::string& key)
   return ownership;
 }
 
-int LockRetrying(int fd, int operation)
-{
-  int result;
-  do {
-    result = flock(fd, operation);
-  } while (result != 0 && errno == EINTR);
-  return result;
-}
-
-// Opens the name's file and holds it shared. `existed` tells whether any other handle (in this or
-// another process) held it already. The check and the shared lock happen under one root-wide guard
-// so that two creators can never both see the name as new.
-int HoldName(const std::string& name, bool createIfMissing, bool* existed)
-{
-  std::string folder = StateFolder("mutex");
-  FileLock guard(folder);
-  std::string path = folder + "/" + HashName(name);
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | (createIfMissing ? O_CREAT : 0), 0666);
-  if (fd < 0)
-    return -1;
-  *existed = LockRetrying(fd, LOCK_EX | LOCK_NB) != 0;
-  if (!*existed && !createIfMissing) {
-    close(fd);
-    errno = ENOENT;
-    return -1;
-  }
-  LockRetrying(fd, LOCK_SH);  // converts our exclusive lock, or joins the other holders
-  return fd;
-}
-
 HANDLE OpenNamedMutex(LPCWSTR name, bool create, BOOL initialOwner)
 {
   std::string utf8 = ToUtf8(name);
+  std::string path = StateFolder("mutex") + "/" + HashName(utf8);
   bool existed = false;
-  int fd = HoldName(utf8, create, &existed);
-  if (fd < 0) {
+  if (!HoldName(path, create, &existed)) {
     SetLastError(create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
-  auto object = std::make_shared<MutexObject>(OwnershipFor(RootFolder() + "\n" + utf8), fd);
+  auto object = std::make_shared<MutexObject>(OwnershipFor(RootFolder() + "\n" + utf8), path);
   if (initialOwner && !existed)
     object->Wait(INFINITE);
   HANDLE handle = AddHandle(object);
@@ -170,7 +205,7 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name)
 {
   if (name && *name)
     return OpenNamedMutex(name, true, initialOwner);
-  auto object = std::make_shared<MutexObject>(std::make_shared<Ownership>(), -1);
+  auto object = std::make_shared<MutexObject>(std::make_shared<Ownership>(), std::string());
   if (initialOwner)
     object->Wait(INFINITE);
   HANDLE handle = AddHandle(object);

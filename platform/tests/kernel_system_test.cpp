@@ -109,7 +109,8 @@ TEST_F(Modules, ShcoreIsBuiltInAndAnswersThroughGetProcAddress)
   w32::SetMonitorDpiProvider(nullptr);
   EXPECT_TRUE(FreeLibrary(shcore));
 
-  EXPECT_EQ(LoadLibraryW(L"Riched20.dll"), nullptr);  // not built in until the text services exist
+  EXPECT_NE(LoadLibraryW(L"Riched20.dll"), nullptr);  // the text services are built in too
+  EXPECT_EQ(LoadLibraryW(L"Nosuch32.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 

@@ -1,6 +1,13 @@
 // Threads, critical sections and named mutexes, inside one process and across processes.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel_fixture.h"
@@ -187,6 +194,61 @@ TEST_F(Mutexes, ChildProcessesDoNotInheritTheName)
   WaitForSingleObject(child.hProcess, INFINITE);
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
+}
+
+}  // namespace
+
+namespace {
+
+// Another thread of the process forks children that live a few milliseconds without starting a
+// program, as any library may do. The children must never keep a name alive that this process
+// has closed.
+TEST_F(Mutexes, ForksElsewhereInTheProcessNeverKeepAClosedNameAlive)
+{
+  std::atomic<bool> stop{false};
+  std::atomic<int> forks{0};
+  std::thread forker([&] {
+    while (!stop) {
+      pid_t child = fork();
+      if (child == 0) {
+        usleep(3000);
+        _exit(0);
+      }
+      if (child > 0) {
+        waitpid(child, nullptr, 0);
+        ++forks;
+      }
+    }
+  });
+  int seenAsExisting = 0;
+  for (int round = 0; round < 300 || forks < 50; ++round) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Brixel Velmora");
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+      ++seenAsExisting;
+    CloseHandle(mutex);
+  }
+  stop = true;
+  forker.join();
+  EXPECT_EQ(seenAsExisting, 0);
+}
+
+TEST_F(Mutexes, OfTwentyProcessesStartedAtOnceExactlyOneCreatesTheName)
+{
+  std::string release = root() + "/release";
+  std::vector<std::unique_ptr<HelperProcess>> helpers;
+  for (int i = 0; i < 20; ++i)
+    helpers.push_back(std::make_unique<HelperProcess>(std::vector<std::string>{"mutex-race", "Brixel Velmora", release}));
+  int first = 0, second = 0;
+  for (auto& helper : helpers) {
+    std::string line = helper->ReadLine();
+    first += line == "first";
+    second += line == "exists";
+  }
+  std::ofstream(release).put('\n');
+  for (auto& helper : helpers)
+    EXPECT_EQ(helper->Wait(), 0);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 19);
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ DWORD GetSysColor(int index)
   case COLOR_ACTIVECAPTION: return RGB(153, 180, 209);
   case COLOR_INACTIVECAPTION: return RGB(191, 205, 219);
   case COLOR_BACKGROUND: return RGB(0, 0, 0);
+  case COLOR_INFOTEXT: return RGB(0, 0, 0);
+  case COLOR_INFOBK: return RGB(255, 255, 225);
   }
   return 0;
 }

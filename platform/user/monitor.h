@@ -98,6 +98,8 @@ BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT winIni);
 #define COLOR_BTNSHADOW 16
 #define COLOR_GRAYTEXT 17
 #define COLOR_BTNTEXT 18
+#define COLOR_INFOTEXT 23
+#define COLOR_INFOBK 24
 #define COLOR_3DFACE COLOR_BTNFACE
 DWORD GetSysColor(int index);
 // A stock brush of the colour; never deleted.

@@ -2,6 +2,7 @@
 
 #include "platform/base/crt.h"
 #include "platform/base/error.h"
+#include "platform/user/builtins.h"
 #include "platform/user/window_object.h"
 
 namespace w32 {
@@ -42,6 +43,9 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name, HINSTANCE instance)
   for (auto& cls : Classes())
     if (NameMatches(*cls, name) && ((cls->style & CS_GLOBALCLASS) || cls->instance == nullptr || instance == nullptr))
       return cls;
+  // The system's own classes exist without registration: they are registered on first use.
+  if (RegisterSystemClass(name))
+    return FindClass(name, instance);
   return nullptr;
 }
 

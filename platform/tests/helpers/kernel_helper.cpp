@@ -33,6 +33,8 @@ int Usage()
           "       kernel_helper record FILE ARG       append ARG and a newline to FILE\n"
           "       kernel_helper mutex NAME            exit 1 when the mutex NAME exists, else 0\n"
           "       kernel_helper mutex-hold NAME       create the mutex NAME, print 'held', wait forever\n"
+          "       kernel_helper mutex-race NAME FILE  create the mutex NAME, print 'first' or 'exists',\n"
+          "                                           hold it until FILE exists (at most 60 s)\n"
           "       kernel_helper reg-values KEY N      write DWORD values v0..vN-1 = i under HKLM\\KEY\n"
           "       kernel_helper reg-churn KEY BYTES   rewrite value 'big' of HKLM\\KEY forever\n"
           "       kernel_helper reg-read KEY NAME     print the REG_SZ value NAME of HKLM\\KEY\n"
@@ -170,6 +172,15 @@ int main(int argc, char** argv)
     fflush(stdout);
     for (;;)
       pause();
+  }
+  if (mode == "mutex-race" && argc == 4) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, Wide(argv[2]).c_str());
+    puts(mutex == nullptr ? "failed" : GetLastError() == ERROR_ALREADY_EXISTS ? "exists" : "first");
+    fflush(stdout);
+    for (int waited = 0; access(argv[3], F_OK) != 0 && waited < 60000; waited += 10)
+      usleep(10000);
+    CloseHandle(mutex);
+    return 0;
   }
   if (mode == "reg-values" && argc == 4)
     return WriteValues(argv[2], atoi(argv[3]));

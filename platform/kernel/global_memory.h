@@ -1,0 +1,19 @@
+#pragma once
+// Global memory blocks (GlobalAlloc and friends), as the clipboard hands them over. A block's
+// handle is also the address of its bytes, whether it was asked for as fixed or as moveable;
+// handles the layer did not give out are refused.
+#include "platform/base/types.h"
+
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_DDESHARE 0x2000
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+// Null on success, the handle itself when it is not a block of this layer.
+HGLOBAL GlobalFree(HGLOBAL memory);
+LPVOID GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);
+SIZE_T GlobalSize(HGLOBAL memory);

@@ -1,0 +1,146 @@
+#pragma once
+// Windowless text services: ITextServices, the editing engine, and ITextHost, which its owner
+// implements to give it a place on screen. The engine is made by CreateTextServices, which
+// programs find in "Riched20.dll" (or "Msftedit.dll") with LoadLibraryW and GetProcAddress.
+// Declarations, values and signatures are those of the Windows SDK.
+//
+// The engine here edits plain text: one character format and one paragraph format for the whole
+// text (font, size, colour, effects, alignment), single- or multi-line, word wrap, password
+// display, read-only, a length limit, selection by mouse and keyboard, the clipboard, undo and
+// redo. Line breaks are kept as "\r" inside, as rich edit does.
+#include "platform/base/com.h"
+#include "platform/gdi/gdi.h"
+#include "platform/textservices/richedit.h"
+
+// Property bits (ITextHost::TxGetPropertyBits, ITextServices::OnTxPropertyBitsChange).
+#define TXTBIT_RICHTEXT 1
+#define TXTBIT_MULTILINE 2
+#define TXTBIT_READONLY 4
+#define TXTBIT_SHOWACCELERATOR 8
+#define TXTBIT_USEPASSWORD 0x10
+#define TXTBIT_HIDESELECTION 0x20
+#define TXTBIT_SAVESELECTION 0x40
+#define TXTBIT_AUTOWORDSEL 0x80
+#define TXTBIT_VERTICAL 0x100
+#define TXTBIT_SELBARCHANGE 0x200
+#define TXTBIT_WORDWRAP 0x400
+#define TXTBIT_ALLOWBEEP 0x800
+#define TXTBIT_DISABLEDRAG 0x1000
+#define TXTBIT_VIEWINSETCHANGE 0x2000
+#define TXTBIT_BACKSTYLECHANGE 0x4000
+#define TXTBIT_MAXLENGTHCHANGE 0x8000
+#define TXTBIT_SCROLLBARCHANGE 0x10000
+#define TXTBIT_CHARFORMATCHANGE 0x20000
+#define TXTBIT_PARAFORMATCHANGE 0x40000
+#define TXTBIT_EXTENTCHANGE 0x80000
+#define TXTBIT_CLIENTRECTCHANGE 0x100000
+#define TXTBIT_USECURRENTBKG 0x200000
+
+// ITextServices::TxDraw views.
+#define TXTVIEW_ACTIVE 0
+#define TXTVIEW_INACTIVE (-1)
+
+enum TXTBACKSTYLE {
+  TXTBACK_TRANSPARENT = 0,
+  TXTBACK_OPAQUE,
+};
+
+enum TXTHITRESULT {
+  TXTHITRESULT_NOHIT = 0,
+  TXTHITRESULT_TRANSPARENT = 1,
+  TXTHITRESULT_CLOSE = 2,
+  TXTHITRESULT_HIT = 3
+};
+
+enum TXTNATURALSIZE {
+  TXTNS_FITTOCONTENT = 1,
+  TXTNS_ROUNDTOLINE = 2
+};
+
+enum TXTHOSTDRAW {
+  TXTHD_DRAWCONTENT = 0
+};
+
+// Input method contexts (imm.h); the layer has no input method editor of its own.
+struct HIMC__;
+typedef struct HIMC__* HIMC;
+
+class ITextServices : public IUnknown {
+public:
+  virtual HRESULT TxSendMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* plresult) = 0;
+  virtual HRESULT TxDraw(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd, HDC hdcDraw,
+                         HDC hicTargetDev, LPCRECTL lprcBounds, LPCRECTL lprcWBounds, LPRECT lprcUpdate,
+                         BOOL(CALLBACK* pfnContinue)(DWORD), DWORD dwContinue, LONG lViewId) = 0;
+  virtual HRESULT TxGetHScroll(LONG* plMin, LONG* plMax, LONG* plPos, LONG* plPage, BOOL* pfEnabled) = 0;
+  virtual HRESULT TxGetVScroll(LONG* plMin, LONG* plMax, LONG* plPos, LONG* plPage, BOOL* pfEnabled) = 0;
+  virtual HRESULT OnTxSetCursor(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd, HDC hdcDraw,
+                                HDC hicTargetDev, LPCRECT lprcClient, INT x, INT y) = 0;
+  virtual HRESULT TxQueryHitPoint(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd,
+                                  HDC hdcDraw, HDC hicTargetDev, LPCRECT lprcClient, INT x, INT y,
+                                  DWORD* pHitResult) = 0;
+  virtual HRESULT OnTxInPlaceActivate(LPCRECT prcClient) = 0;
+  virtual HRESULT OnTxInPlaceDeactivate() = 0;
+  virtual HRESULT OnTxUIActivate() = 0;
+  virtual HRESULT OnTxUIDeactivate() = 0;
+  virtual HRESULT TxGetText(BSTR* pbstrText) = 0;
+  virtual HRESULT TxSetText(LPCWSTR pszText) = 0;
+  virtual HRESULT TxGetCurTargetX(LONG*) = 0;
+  virtual HRESULT TxGetBaseLinePos(LONG*) = 0;
+  virtual HRESULT TxGetNaturalSize(DWORD dwAspect, HDC hdcDraw, HDC hicTargetDev, DVTARGETDEVICE* ptd,
+                                   DWORD dwMode, const SIZEL* psizelExtent, LONG* pwidth, LONG* pheight) = 0;
+  virtual HRESULT TxGetDropTarget(IDropTarget** ppDropTarget) = 0;
+  virtual HRESULT OnTxPropertyBitsChange(DWORD dwMask, DWORD dwBits) = 0;
+  virtual HRESULT TxGetCachedSize(DWORD* pdwWidth, DWORD* pdwHeight) = 0;
+};
+
+class ITextHost : public IUnknown {
+public:
+  virtual HDC TxGetDC() = 0;
+  virtual INT TxReleaseDC(HDC hdc) = 0;
+  virtual BOOL TxShowScrollBar(INT fnBar, BOOL fShow) = 0;
+  virtual BOOL TxEnableScrollBar(INT fuSBFlags, INT fuArrowflags) = 0;
+  virtual BOOL TxSetScrollRange(INT fnBar, LONG nMinPos, INT nMaxPos, BOOL fRedraw) = 0;
+  virtual BOOL TxSetScrollPos(INT fnBar, INT nPos, BOOL fRedraw) = 0;
+  virtual void TxInvalidateRect(LPCRECT prc, BOOL fMode) = 0;
+  virtual void TxViewChange(BOOL fUpdate) = 0;
+  virtual BOOL TxCreateCaret(HBITMAP hbmp, INT xWidth, INT yHeight) = 0;
+  virtual BOOL TxShowCaret(BOOL fShow) = 0;
+  virtual BOOL TxSetCaretPos(INT x, INT y) = 0;
+  virtual BOOL TxSetTimer(UINT idTimer, UINT uTimeout) = 0;
+  virtual void TxKillTimer(UINT idTimer) = 0;
+  virtual void TxScrollWindowEx(INT dx, INT dy, LPCRECT lprcScroll, LPCRECT lprcClip, HRGN hrgnUpdate,
+                                LPRECT lprcUpdate, UINT fuScroll) = 0;
+  virtual void TxSetCapture(BOOL fCapture) = 0;
+  virtual void TxSetFocus() = 0;
+  virtual void TxSetCursor(HCURSOR hcur, BOOL fText) = 0;
+  virtual BOOL TxScreenToClient(LPPOINT lppt) = 0;
+  virtual BOOL TxClientToScreen(LPPOINT lppt) = 0;
+  virtual HRESULT TxActivate(LONG* plOldState) = 0;
+  virtual HRESULT TxDeactivate(LONG lNewState) = 0;
+  virtual HRESULT TxGetClientRect(LPRECT prc) = 0;
+  virtual HRESULT TxGetViewInset(LPRECT prc) = 0;
+  virtual HRESULT TxGetCharFormat(const CHARFORMATW** ppCF) = 0;
+  virtual HRESULT TxGetParaFormat(const PARAFORMAT** ppPF) = 0;
+  virtual COLORREF TxGetSysColor(int nIndex) = 0;
+  virtual HRESULT TxGetBackStyle(TXTBACKSTYLE* pstyle) = 0;
+  virtual HRESULT TxGetMaxLength(DWORD* plength) = 0;
+  virtual HRESULT TxGetScrollBars(DWORD* pdwScrollBar) = 0;
+  virtual HRESULT TxGetPasswordChar(TCHAR* pch) = 0;
+  virtual HRESULT TxGetAcceleratorPos(LONG* pcp) = 0;
+  virtual HRESULT TxGetExtent(LPSIZEL lpExtent) = 0;
+  virtual HRESULT OnTxCharFormatChange(const CHARFORMATW* pCF) = 0;
+  virtual HRESULT OnTxParaFormatChange(const PARAFORMAT* pPF) = 0;
+  virtual HRESULT TxGetPropertyBits(DWORD dwMask, DWORD* pdwBits) = 0;
+  virtual HRESULT TxNotify(DWORD iNotify, void* pv) = 0;
+  virtual HIMC TxImmGetContext() = 0;
+  virtual void TxImmReleaseContext(HIMC himc) = 0;
+  virtual HRESULT TxGetSelectionBarWidth(LONG* lSelBarWidth) = 0;
+};
+
+EXTERN_C const IID IID_ITextServices;  // {8D33F740-CF58-11CE-A89D-00AA006CADC5}
+EXTERN_C const IID IID_ITextHost;      // {13E670F4-1A5A-11CF-ABEB-00AA00B65EA1}
+
+// Makes text services for a host. The services keep the host pointer without a reference; the
+// host outlives them. `punkOuter` (aggregation) is not supported and must be null.
+STDAPI CreateTextServices(IUnknown* punkOuter, ITextHost* pITextHost, IUnknown** ppUnk);
+typedef HRESULT(STDAPICALLTYPE* PCreateTextServices)(IUnknown* punkOuter, ITextHost* pITextHost, IUnknown** ppUnk);
