@@ -91,8 +91,9 @@ TEST(LookupAnswer, HostileStatesAndNestingAreFailuresNotExceptions)
   for (const Case& c : cases) {
     DownloadUrls urlsRead;
     EXPECT_EQ(ParseLookupAnswer(c.answer, urlsRead), c.ok) << c.what;
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ(urlsRead.online, L"https://d.example/on.exe") << c.what;
+    }
   }
 }
 

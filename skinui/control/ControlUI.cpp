@@ -10,6 +10,7 @@
 #include "skinui/core/RenderEngine.h"
 #include "skinui/markup/LangManagerUI.h"
 #include "skinui/markup/ResourceManager.h"
+#include "skinui/utils/UINumber.h"
 
 namespace SkinUI {
 
@@ -101,7 +102,7 @@ void CControlUI::SetText(LPCWSTR text)
 
 int CControlUI::GetTextN() const
 {
-  return static_cast<int>(wcstol(GetText(), nullptr, 10));
+  return static_cast<int>(UIStrToL(GetText(), nullptr, 10));
 }
 
 void CControlUI::SetTextN(int n)

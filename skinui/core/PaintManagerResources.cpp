@@ -5,6 +5,7 @@
 
 #include "skinui/control/ControlUI.h"
 #include "skinui/core/PaintManagerUI.h"
+#include "skinui/utils/UINumber.h"
 
 namespace SkinUI {
 
@@ -214,7 +215,7 @@ int CPaintManagerUI::GetFontIndex(HFONT hFont, bool shared)
   for (int i = 0; i < table.GetSize(); ++i) {
     LPCWSTR key = table.GetAt(i);
     auto* info = static_cast<TFontInfo*>(table.Find(key, false));
-    if (info != nullptr && info->hFont == hFont) return static_cast<int>(wcstol(key, nullptr, 10));
+    if (info != nullptr && info->hFont == hFont) return static_cast<int>(UIStrToL(key, nullptr, 10));
   }
   return -1;
 }
@@ -227,7 +228,7 @@ int CPaintManagerUI::GetFontIndex(LPCWSTR fontName, int size, bool bold, bool un
     auto* info = static_cast<TFontInfo*>(table.Find(key, false));
     if (info != nullptr && info->sFontName == fontName && info->iSize == size && info->bBold == bold &&
         info->bUnderline == underline && info->bItalic == italic)
-      return static_cast<int>(wcstol(key, nullptr, 10));
+      return static_cast<int>(UIStrToL(key, nullptr, 10));
   }
   return -1;
 }
