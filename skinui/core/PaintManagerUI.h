@@ -384,6 +384,8 @@ private:
 
   // Tooltip
   HWND m_hwndTooltip = nullptr;
+  TOOLINFOW m_ToolTip = {};
+  CUIString m_sToolTipText;  // the text the tool record points to
   int m_iHoverTime = 400;
   bool m_bNoActivate = false;
   bool m_bShowUpdateRect = false;
