@@ -278,6 +278,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
+// Windows of this layer carry no menu bar: always null.
+HMENU GetMenu(HWND hwnd);
 LONG GetWindowLongW(HWND hwnd, int index);
 LONG SetWindowLongW(HWND hwnd, int index, LONG value);
 

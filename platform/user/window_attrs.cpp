@@ -424,3 +424,8 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
   }
   return nullptr;
 }
+
+HMENU GetMenu(HWND)
+{
+  return nullptr;
+}

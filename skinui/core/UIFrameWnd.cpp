@@ -1,0 +1,177 @@
+#include "skinui/core/UIFrameWnd.h"
+
+#include <algorithm>
+
+#include "skinui/control/ControlUI.h"
+#include "skinui/core/UIApplication.h"
+
+namespace SkinUI {
+
+namespace {
+
+// Menu messages of the framework's menus; a command record is deleted after the offers.
+constexpr UINT kMenuCommand = WM_USER + 4;
+constexpr UINT kMenuUpdateCommandUI = WM_USER + 5;
+
+}  // namespace
+
+CPaintManagerUI* CUIForm::GetManager()
+{
+  return m_pFrameWnd ? m_pFrameWnd->GetManager() : nullptr;
+}
+
+void CUIFrameWnd::AttachVirtualForm(CUIForm* form)
+{
+  if (form == nullptr || std::find(m_aForms.begin(), m_aForms.end(), form) != m_aForms.end()) return;
+  form->SetFrameWnd(this);
+  m_aForms.push_back(form);
+}
+
+void CUIFrameWnd::DetachVirtualForm(CUIForm* form)
+{
+  m_aForms.erase(std::remove(m_aForms.begin(), m_aForms.end(), form), m_aForms.end());
+}
+
+void CUIFrameWnd::ShowFullScreen()
+{
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+                 SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void CUIFrameWnd::__InitWindow()
+{
+  for (CUIForm* form : std::vector<CUIForm*>(m_aForms)) form->InitWindow();
+  InitWindow();
+}
+
+// --- Notifications ---
+
+void CUIFrameWnd::Notify(TNotifyUI& msg)
+{
+  // Handlers may close the window (and delete this object in OnFinalMessage).
+  const CUIString senderName = msg.sender ? msg.sender->GetName() : CUIString();
+  HWND window = m_hWnd;
+  if (msg.type == UINotify::Click) {
+    if (senderName == L"windowclosebtn") Close(2);
+    else if (senderName == L"windowminbtn") ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    else if (senderName == L"windowmaxbtn") ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    else if (senderName == L"windowrestorebtn") ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  } else if (msg.type == UINotify::WindowInit) {
+    SyncMaxRestoreButtons(::IsZoomed(m_hWnd) != FALSE, L"windowmaxbtn", L"windowrestorebtn");
+  } else if (msg.type == L"tabactiveform" || msg.type == L"tabnoactiveform") {
+    if (m_aForms.empty()) {
+      CUIFrmBase::Notify(msg);
+      return;
+    }
+    for (CUIForm* form : m_aForms) {
+      if (!form->IsForm(senderName)) continue;
+      if (msg.type == L"tabactiveform") form->OnActiveForm();
+      else form->OnHideForm();
+      return;
+    }
+  }
+  if (window != nullptr && !::IsWindow(window)) return;
+  for (CUIForm* form : std::vector<CUIForm*>(m_aForms)) {
+    form->Notify(msg);
+    if (window != nullptr && !::IsWindow(window)) return;
+  }
+  CUIFrmBase::Notify(msg);
+}
+
+// --- Messages ---
+
+LRESULT CUIFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+  LRESULT result = 0;
+  bool handled = true;
+  switch (uMsg) {
+    case WM_RBUTTONDOWN: result = OnRButtonDown(uMsg, wParam, lParam, handled); break;
+    case WM_RBUTTONUP: result = OnRButtonUp(uMsg, wParam, lParam, handled); break;
+    default: handled = DispatchStandard(uMsg, wParam, lParam, result); break;
+  }
+  if (handled) return result;
+
+  if (m_pApplication != nullptr && uMsg == m_pApplication->GetActivateMessage() && uMsg != 0) {
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ::SetForegroundWindow(m_hWnd);
+    return 1;
+  }
+
+  handled = true;
+  result = HandleCustomMessage(uMsg, wParam, lParam, handled);
+  if (handled) return result;
+  handled = true;
+  result = HandleMenuCommandMessage(uMsg, wParam, lParam, handled);
+  if (handled) return result;
+  if (m_pm.MessageHandler(uMsg, wParam, lParam, result)) return result;
+  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CUIFrameWnd::OnRButtonDown(UINT, WPARAM, LPARAM, bool& handled)
+{
+  handled = false;
+  return 0;
+}
+
+LRESULT CUIFrameWnd::OnRButtonUp(UINT, WPARAM, LPARAM, bool& handled)
+{
+  handled = false;
+  return 0;
+}
+
+LRESULT CUIFrameWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool&)
+{
+  if (wParam == SC_CLOSE) {
+    ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  const bool wasZoomed = ::IsZoomed(m_hWnd) != FALSE;
+  HWND window = m_hWnd;
+  const LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  if (!::IsWindow(window)) return result;
+  const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
+  if (zoomed != wasZoomed) SyncMaxRestoreButtons(zoomed, L"windowmaxbtn", L"windowrestorebtn");
+  return result;
+}
+
+LRESULT CUIFrameWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+  LRESULT result = 0;
+  handled = CUIFrmBase::OnCustomMessage(uMsg, wParam, lParam, result);
+  if (handled) return 0;
+  for (CUIForm* form : std::vector<CUIForm*>(m_aForms)) {
+    if (form->OnCustomMessage(uMsg, wParam, lParam, result)) {
+      handled = true;
+      return 0;
+    }
+  }
+  return 0;
+}
+
+LRESULT CUIFrameWnd::HandleMenuCommandMessage(UINT uMsg, WPARAM wParam, LPARAM, bool& handled)
+{
+  // This framework has no menus of its own that would send these; the routing stays for
+  // applications that post them.
+  if (uMsg != kMenuCommand && uMsg != kMenuUpdateCommandUI) {
+    handled = false;
+    return 0;
+  }
+  void* record = reinterpret_cast<void*>(wParam);
+  handled = uMsg == kMenuCommand ? CUIFrmBase::OnMenuCommand(record) : CUIFrmBase::OnMenuUpdateCommandUI(record);
+  for (CUIForm* form : m_aForms) {
+    if (handled) break;
+    handled = uMsg == kMenuCommand ? form->OnMenuCommand(record) : form->OnMenuUpdateCommandUI(record);
+  }
+  handled = true;
+  return 0;
+}
+
+void CUIFrameWnd::OnFinalMessage(HWND hWnd)
+{
+  for (CUIForm* form : m_aForms) delete form;
+  m_aForms.clear();
+  WindowImplBase::OnFinalMessage(hWnd);
+}
+
+}  // namespace SkinUI
