@@ -42,7 +42,7 @@ private:
 // button inside the caption.
 inline const wchar_t* kFrameSkin =
     L"<Window size=\"400,200\" caption=\"0,0,0,200\" sizebox=\"4,4,4,4\" roundcorner=\"8,8\">"
-    L"<VerticalLayout>"
+    L"<VerticalLayout bkcolor=\"#FFFFFFFF\">"
     L"<HorizontalLayout height=\"40\" inset=\"0,10,10,0\"><Label name=\"title\"/>"
     L"<Button name=\"windowclosebtn\" width=\"20\" height=\"20\"/></HorizontalLayout>"
     L"<HorizontalLayout height=\"60\"><Button name=\"off\" width=\"100\" enabled=\"false\"/>"
