@@ -1,0 +1,39 @@
+#pragma once
+#include "skinui/core/UIFrameWnd.h"
+
+namespace Velmora {
+
+// The modal box that asks before the installer closes: 1 means leave, anything else means stay.
+// Created on the heap by ShowMessageBox; it deletes itself once its window is gone.
+class CMsgWnd : public SkinUI::CUIFrameWnd {
+  UI_DECLARE_MESSAGE_MAP()
+
+public:
+  CMsgWnd() = default;
+  ~CMsgWnd() override;
+
+  void SetMessageTitle(LPCWSTR title);
+  void SetMessageText(LPCWSTR text);
+  void Notify(SkinUI::TNotifyUI& msg) override;
+
+protected:
+  LPCWSTR GetWindowClassName() const override { return L"MsgWnd"; }
+  void OnFinalMessage(HWND hWnd) override;
+  SkinUI::CUIString GetSkinFile() override { return L"MsgWnd.xml"; }
+  LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+  LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+  LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+  void InitWindow() override;
+
+  virtual SkinUI::CUIString GetSkinSubfolder() { return SkinUI::CUIString(); }
+  virtual UINT GetResourceID() { return 130; }
+  virtual int GetResourceType() { return SkinUI::UILIB_ZIPRESOURCE; }
+
+private:
+  LPBYTE m_lpResourceZIPBuffer = nullptr;
+};
+
+// Shows the confirmation box over `parent` and returns its result.
+UINT ShowMessageBox(HWND parent, LPCWSTR title, LPCWSTR text);
+
+}  // namespace Velmora
