@@ -18,27 +18,38 @@ SkinUI::CUIString UrlFromUtf8(const std::string& text)
   return SkinUI::CUIString(Utf8ToWide(url, text.c_str(), kUrlUnits));
 }
 
-// A state that is missing reads as 0; one that is not an integer is a failure.
+// A state that is missing reads as 0, and so does the number 0 in any of its forms (0, 0.0, -0); any
+// other number, and anything that is not a number, is a failure. Only asDouble is used, which cannot
+// throw for a number: asInt throws for integers past its range.
 bool StateIsSuccess(const Json::Value& root)
 {
   const Json::Value& state = root["state"];
   if (state.isNull())
     return true;
-  if (!state.isInt() && !state.isUInt() && !(state.isDouble() && state.asDouble() == static_cast<int>(state.asDouble())))
-    return false;
-  return state.asInt() == 0;
+  return state.isNumeric() && state.asDouble() == 0.0;
 }
-
-}  // namespace
 
 // The lookup is read with the classic reader and writer, which jsoncpp marks as deprecated.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-bool ParseLookupAnswer(const std::string& answer, DownloadUrls& urls)
+
+// Both the answer and the inner document of its data go through here. jsoncpp throws, rather than
+// failing, for a nesting deeper than its stack limit; that is a parse failure like any other.
+bool ParseJson(const std::string& text, Json::Value& value)
 {
-  Json::Reader reader;
-  Json::Value root;
-  if (!reader.parse(answer, root, true) || !root.isObject() || !StateIsSuccess(root))
+  try {
+    Json::Reader reader;
+    return reader.parse(text, value, true);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ParseLookupAnswerUnguarded(const std::string& answer, DownloadUrls& urls)
+{
+  Json::Value parsed;
+  const Json::Value& root = parsed;  // const reads: a missing member is null and nothing is added
+  if (!ParseJson(answer, parsed) || !root.isObject() || !StateIsSuccess(root))
     return false;
   const Json::Value& data = root["data"];
   if (data.isNull())
@@ -46,8 +57,9 @@ bool ParseLookupAnswer(const std::string& answer, DownloadUrls& urls)
   std::string inner = data.isString() ? data.asString() : Json::FastWriter().write(data);
   if (inner.empty())
     return false;
-  Json::Value document;
-  if (!reader.parse(inner, document, true) || !document.isObject())
+  Json::Value parsedInner;
+  const Json::Value& document = parsedInner;
+  if (!ParseJson(inner, parsedInner) || !document.isObject())
     return false;
   const Json::Value& online = document["onlineUrl"];
   const Json::Value& offline = document["offlineUrl"];
@@ -57,7 +69,21 @@ bool ParseLookupAnswer(const std::string& answer, DownloadUrls& urls)
   urls.offline = UrlFromUtf8(offline.asString());
   return true;
 }
+
 #pragma GCC diagnostic pop
+
+}  // namespace
+
+// Every value is read after its type is checked; whatever the library may still throw (an
+// allocation failure) ends here as a failed lookup.
+bool ParseLookupAnswer(const std::string& answer, DownloadUrls& urls)
+{
+  try {
+    return ParseLookupAnswerUnguarded(answer, urls);
+  } catch (...) {
+    return false;
+  }
+}
 
 DownloadUrls QueryDownloadUrls()
 {

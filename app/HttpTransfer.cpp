@@ -66,9 +66,26 @@ size_t WriteToString(void* data, size_t size, size_t count, void* userp)
   size_t bytes = size * count;
   if (response->size() + bytes > kMaxTextResponse)
     return 0;
-  response->append(static_cast<const char*>(data), bytes);
+  // Nothing may be thrown through libcurl's C frames; a failed append ends the transfer instead.
+  try {
+    response->append(static_cast<const char*>(data), bytes);
+  } catch (...) {
+    return 0;
+  }
   return bytes;
 }
+
+namespace {
+
+// The limits every text request shares: an overall time limit, enforced without signals since
+// several threads make requests at once.
+void SetTextRequestLimits(CURL* curl, long timeoutSeconds)
+{
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
+}
+
+}  // namespace
 
 int DownloadPercent(double total, double now)
 {
@@ -77,7 +94,7 @@ int DownloadPercent(double total, double now)
   return static_cast<int>(now / (total / 90.0));
 }
 
-int RequestText(const char* url, const char* defaultProtocol, std::string& response)
+int RequestText(const char* url, const char* defaultProtocol, std::string& response, long timeoutSeconds)
 {
   response.clear();
   CURLcode result = static_cast<CURLcode>(kNoTransfer);
@@ -91,13 +108,14 @@ int RequestText(const char* url, const char* defaultProtocol, std::string& respo
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+    SetTextRequestLimits(curl, timeoutSeconds);
     result = curl_easy_perform(curl);
   }
   curl_easy_cleanup(curl);
   return result;
 }
 
-int PostJson(const char* url, const std::string& body)
+int PostJson(const char* url, const std::string& body, long timeoutSeconds)
 {
   CURLcode result = static_cast<CURLcode>(kNoTransfer);
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
@@ -109,6 +127,7 @@ int PostJson(const char* url, const std::string& body)
     curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "https");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    SetTextRequestLimits(curl, timeoutSeconds);
     result = curl_easy_perform(curl);
   }
   curl_easy_cleanup(curl);
@@ -176,6 +195,7 @@ bool CPackageDownload::Run(LPCWSTR url, LPCWSTR filePath, const ProgressSink& pr
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, m_pFile);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 40L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Certificates are verified with libcurl's defaults, as for every other request: the package
     // runs with administrator rights.
     curl_easy_setopt(curl, CURLOPT_PROGRESSFUNCTION, OnDownloadProgress);

@@ -15,6 +15,10 @@ namespace Velmora {
 
 // A text answer larger than this fails like a network error.
 constexpr size_t kMaxTextResponse = 1024 * 1024;
+// A text request (the lookups and the event post) that has not finished after this many seconds
+// fails like a network error, so that a server that accepts and never answers cannot hold the
+// installer's start or the window's closing for ever.
+constexpr long kTextRequestTimeoutSeconds = 30;
 // The result of a request whose handle could not be made.
 constexpr int kNoTransfer = 99;
 
@@ -43,10 +47,11 @@ int DownloadPercent(double total, double now);
 
 // GET of a text (the address lookup with default protocol "https", the IP lookup with "http").
 // Returns libcurl's result; any completed exchange counts, whatever the HTTP status.
-int RequestText(const char* url, const char* defaultProtocol, std::string& response);
+int RequestText(const char* url, const char* defaultProtocol, std::string& response,
+                long timeoutSeconds = kTextRequestTimeoutSeconds);
 
 // POST of a JSON body (a usage event); the answer is not read.
-int PostJson(const char* url, const std::string& body);
+int PostJson(const char* url, const std::string& body, long timeoutSeconds = kTextRequestTimeoutSeconds);
 
 // The package download. It streams to the file and reports progress; Abort, from any thread, makes
 // the running transfer stop at its next progress callback.

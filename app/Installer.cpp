@@ -1,5 +1,7 @@
 #include "app/Installer.h"
 
+#include <chrono>
+
 #include "app/InstallerSettings.h"
 #include "app/UsageReporter.h"
 
@@ -20,19 +22,28 @@ unsigned WorkerThread(void* parameter)
   return 0;
 }
 
-// Reads what the setup wrote so far and throws it away, so that a chatty setup never blocks on a
-// full pipe.
-void DrainPipe(HANDLE pipe)
+// Reads what the setup writes and throws it away, blocking on the pipe, until every writer has gone:
+// the setup never waits on a full pipe, however much it prints. The thread owns the read end.
+unsigned DrainThread(void* parameter)
 {
-  char sink[4096];
-  for (;;) {
-    DWORD available = 0;
-    if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available == 0)
-      return;
-    DWORD read = 0;
-    if (!::ReadFile(pipe, sink, available < sizeof sink ? available : sizeof sink, &read, nullptr) || read == 0)
-      return;
+  HANDLE pipe = parameter;
+  char sink[16384];
+  DWORD read = 0;
+  while (::ReadFile(pipe, sink, sizeof sink, &read, nullptr) && read > 0) {
   }
+  ::CloseHandle(pipe);
+  return 0;
+}
+
+// Starts the drain of a pipe's read end, which passes to the drain's thread. The thread is not
+// waited for: a process that the setup started may hold the pipe open after the setup has ended.
+bool StartOutputDrain(HANDLE readEnd)
+{
+  uintptr_t thread = _beginthreadex(nullptr, 0, DrainThread, readEnd, 0, nullptr);
+  if (thread == 0)
+    return false;
+  ::CloseHandle(reinterpret_cast<HANDLE>(thread));
+  return true;
 }
 
 }  // namespace
@@ -43,9 +54,39 @@ CInstaller::CInstaller(IInstallerWindow* window, const Timing& timing) : m_pWind
 
 CInstaller::~CInstaller()
 {
-  m_bClosing.store(true);
-  m_download.Abort();
+  Close();
   WaitForWorker();
+}
+
+void CInstaller::Close()
+{
+  {
+    std::lock_guard<std::mutex> lock(m_closeMutex);
+    m_bClosing.store(true);
+  }
+  m_download.Abort();
+  m_pWindow->Close();
+}
+
+bool CInstaller::IsClosing()
+{
+  return m_bClosing.load() || m_pWindow->IsClosed();
+}
+
+bool CInstaller::UnlessClosing(const std::function<void()>& step)
+{
+  std::lock_guard<std::mutex> lock(m_closeMutex);
+  if (IsClosing())
+    return false;
+  step();
+  return true;
+}
+
+void CInstaller::ReportUserAbort()
+{
+  Close();
+  SetInstallState(INSTALL_STATE_USERABORT);
+  ReportUsageEvent(INSTALL_STATE_USERABORT);
 }
 
 void CInstaller::QueryDownloadUrls()
@@ -73,37 +114,54 @@ void CInstaller::WaitForWorker()
 bool CInstaller::StartInstallThread()
 {
   WaitForWorker();
+  if (IsClosing())
+    return false;
   uintptr_t thread = _beginthreadex(nullptr, 0, WorkerThread, this, 0, nullptr);
   m_hWorker = reinterpret_cast<HANDLE>(thread);
   return thread != 0;
 }
 
+// The end of a run: one usage event and the page, unless the window has closed meanwhile.
 void CInstaller::Finish(int code, LPCWSTR page)
 {
-  if (m_bClosing.load())
-    return;  // the window is going away: nothing more to show or report
-  RaiseEventAsync(code);
-  m_pWindow->SwitchPage(L"page_install", page);
+  UnlessClosing([&] {
+    RaiseEventAsync(code);
+    m_pWindow->SwitchPage(L"page_install", page);
+  });
 }
 
 void CInstaller::DownloadAndInstall()
 {
+  // Once the window closes nothing new starts: each step that starts something looks first.
+  if (IsClosing())
+    return;
+
   // Steps 1-3: the download folder and file; a failure from here on is a failed download.
   CopyCut(m_szDownloadFolder, 260, PrepareDownloadFolder());
   SkinUI::CUIString packageFile = DownloadFilePath(m_szDownloadFolder);
   int pending = INSTALL_STATE_DOWNLOADFAIL;
 
-  // Step 4-5: the download; progress goes to the window as it comes.
-  IInstallerWindow* window = m_pWindow;
-  bool downloaded = m_download.Run(m_szOnlineUrl, packageFile, [window](int percent) { window->ShowProgress(percent); });
+  // Steps 4-5: the download; progress goes to the window as it comes, and a closed window stops it.
+  bool downloaded = m_download.Run(m_szOnlineUrl, packageFile, [this](int percent) {
+    if (m_pWindow->IsClosed())
+      m_download.Abort();
+    else
+      m_pWindow->ShowProgress(percent);
+  });
   if (!downloaded)
     return Finish(pending, L"page_fail");
   pending = INSTALL_STATE_DOWNLOADSUC;
 
-  // Steps 6-8: the installation folder and the setup's command line. The folder goes into /DIR
-  // without its trailing backslash, which would otherwise escape the closing quote.
+  // Steps 6-8: the installation folder and the setup's command line. A window that closed answers
+  // the read "no field"; that is the end of the run, not a reason to use the default folder. The
+  // folder goes into /DIR without its trailing backslash, which would otherwise escape the closing
+  // quote.
+  if (IsClosing())
+    return;
   SkinUI::CUIString folderText;
   bool hasField = m_pWindow->ReadInstallDirText(folderText);
+  if (IsClosing())
+    return;
   CopyCut(m_szInstallFolder, 260, InstallFolderFor(hasField ? folderText.GetData() : nullptr));
   SkinUI::CUIString dirArgument(m_szInstallFolder);
   if (!dirArgument.IsEmpty() && dirArgument[dirArgument.GetLength() - 1] == L'\\')
@@ -119,65 +177,85 @@ void CInstaller::DownloadAndInstall()
   // Steps 9-10: run it and record the result.
   if (!RunSetupProcess(info))
     return Finish(pending, L"page_fail");
-  WriteLanguageType();
-  WriteInstallPathValue(m_szInstallFolder);
-  Finish(INSTALL_STATE_INSTALLED, L"page_finished");
+  UnlessClosing([&] {
+    WriteLanguageType();
+    WriteInstallPathValue(m_szInstallFolder);
+    RaiseEventAsync(INSTALL_STATE_INSTALLED);
+    m_pWindow->SwitchPage(L"page_install", L"page_finished");
+  });
 }
 
 bool CInstaller::RunSetupProcess(const ProcessLaunchInfo& info)
 {
   SkinUI::CUIString commandLine;
   commandLine.Format(L"%ls %ls", info.program, info.arguments);
-  if (commandLine.GetLength() > 2047)
-    commandLine = commandLine.Left(2047);
   wchar_t command[2048];
   CopyCut(command, 2048, commandLine);
 
+  // The output pipe is drained from the start, on a thread that owns its read end.
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 10240))
     return false;
+  if (!StartOutputDrain(readEnd)) {
+    ::CloseHandle(readEnd);
+    ::CloseHandle(writeEnd);
+    return false;
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
-  startup.wShowWindow = 0;  // SW_HIDE
+  startup.wShowWindow = SW_HIDE;
   startup.hStdOutput = writeEnd;
   startup.hStdError = writeEnd;
   PROCESS_INFORMATION process{};
-  BOOL started = ::CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-  // The child has its own copy of the write end; without ours the pipe ends when the setup does.
+  bool started = false;
+  UnlessClosing([&] {
+    started = ::CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                               &process) != FALSE;
+  });
+  // The child has its own copy of the write end; without ours the drain ends when the setup's
+  // output does.
   ::CloseHandle(writeEnd);
-  if (!started) {
-    ::CloseHandle(readEnd);
+  if (!started)
     return false;
-  }
   if (info.waitLimit == 0) {
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
-    ::CloseHandle(readEnd);
     return true;
   }
 
-  // Wait for the setup while draining its output; stop waiting when the installer closes.
+  // The limit is measured by the clock; the wait wakes now and then only to see whether the
+  // installer closes, which ends the wait and leaves the setup running.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(info.waitLimit);
   bool exited = false;
-  DWORD waited = 0;
-  while (!exited && waited < info.waitLimit && !m_bClosing.load()) {
-    exited = ::WaitForSingleObject(process.hProcess, m_timing.pollInterval) == WAIT_OBJECT_0;
-    waited += m_timing.pollInterval;
-    DrainPipe(readEnd);
+  bool abandoned = false;
+  for (;;) {
+    if (IsClosing()) {
+      abandoned = true;
+      break;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+      break;
+    DWORD slice = static_cast<DWORD>(left < m_timing.pollInterval ? left : m_timing.pollInterval);
+    if (::WaitForSingleObject(process.hProcess, slice) == WAIT_OBJECT_0) {
+      exited = true;
+      break;
+    }
   }
   DWORD exitCode = 1;
   if (exited) {
     ::GetExitCodeProcess(process.hProcess, &exitCode);
-  } else if (!m_bClosing.load()) {
+  } else if (!abandoned) {
     // Still running at the limit: ended, and counted as a failure.
     ::TerminateProcess(process.hProcess, 1);
     ::WaitForSingleObject(process.hProcess, 5000);
   }
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  ::CloseHandle(readEnd);
   return exited && exitCode == 0;
 }
 

@@ -3,6 +3,8 @@
 // progress, the silent setup run, the records of the result and the usage events. The window is
 // reached only through IInstallerWindow.
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 #include "app/DownloadUrls.h"
 #include "app/HttpTransfer.h"
@@ -16,11 +18,17 @@ class IInstallerWindow {
 public:
   virtual ~IInstallerWindow() = default;
   virtual void ShowProgress(int percent) = 0;
-  // The text of the installation-folder field; false when there is no such field. Waits for the
-  // UI thread.
+  // The text of the installation-folder field; false when there is no such field, and also when the
+  // window has closed (IsClosed tells the two apart). Waits for the UI thread.
   virtual bool ReadInstallDirText(SkinUI::CUIString& text) = 0;
   // Hides one page and shows another ("page_install" -> "page_finished" or "page_fail").
   virtual void SwitchPage(LPCWSTR hide, LPCWSTR show) = 0;
+  // Ends the carrying of calls (UI thread): a call that waits for the window gives up at once and
+  // later calls do nothing. The installer calls it when it closes; a window that is called directly,
+  // with nothing to wait for, has nothing to do here.
+  virtual void Close() {}
+  // True once the window has closed: from then on the worker starts nothing new. Any thread.
+  virtual bool IsClosed() { return false; }
 };
 
 // A request to start the setup program.
@@ -30,17 +38,20 @@ struct ProcessLaunchInfo {
   DWORD waitLimit = 180000;        // milliseconds; 0: do not wait
 };
 
+// The installer lives on the UI thread; its window (or the bridge that carries calls to it) must
+// outlive it. Closing and releasing are safe in either order with respect to the bridge: Close and
+// the destructor close the window's carrying themselves, so a worker waiting for the window never
+// keeps the UI thread waiting in turn.
 class CInstaller {
 public:
-  // The setup run's wait limit and how often the wait looks at the setup's output.
   struct Timing {
-    DWORD setupWaitLimit = 180000;
-    DWORD pollInterval = 50;
+    DWORD setupWaitLimit = 180000;  // milliseconds, measured by a monotonic clock
+    DWORD pollInterval = 50;        // how often the wait for the setup looks whether the installer closes
   };
 
   explicit CInstaller(IInstallerWindow* window);
   CInstaller(IInstallerWindow* window, const Timing& timing);
-  // Stops a running download and waits for the worker: no thread uses this object afterwards.
+  // Close, then waits for the worker: no thread uses this object afterwards.
   ~CInstaller();
   CInstaller(const CInstaller&) = delete;
   CInstaller& operator=(const CInstaller&) = delete;
@@ -56,17 +67,32 @@ public:
   // Stores the code and reports it on its own thread.
   void RaiseEventAsync(int code);
 
-  // Starts the worker (after the previous one, if any, has ended). UI thread.
+  // Starts the worker (after the previous one, if any, has ended). UI thread. False once closed.
   bool StartInstallThread();
   // The worker's run: download, setup, records, page switch, one usage event.
   void DownloadAndInstall();
   // Starts the setup and waits for it: true when it exited with code 0 within the limit. Its output
-  // is drained as it comes; a setup still running at the limit is terminated and fails.
+  // is drained as it comes; a setup still running at the limit is terminated and fails. When the
+  // installer closes, the wait ends at once with false and the setup is left to finish.
   bool RunSetupProcess(const ProcessLaunchInfo& info);
   // Waits until the current worker, if any, has ended.
   void WaitForWorker();
 
+  // The window is closing (UI thread; calling it again does nothing more): the download stops, the
+  // window's carrying ends (IInstallerWindow::Close), so a worker waiting for the window gives up,
+  // and from the moment this returns the worker starts nothing, records nothing and raises no
+  // event. A setup already running is not killed. Does not wait for the worker.
+  void Close();
+  // True after Close, or once the window has closed.
+  bool IsClosing();
+  // The user leaves: Close, then the user-abort event (code 1) is stored and reported on this thread,
+  // after which the worker sends nothing. UI thread; blocks until the report is out.
+  void ReportUserAbort();
+
 private:
+  // Runs `step` unless the installer is closing, under the lock that Close takes: a step that starts
+  // or records something happens entirely before Close returns, or not at all. False when skipped.
+  bool UnlessClosing(const std::function<void()>& step);
   void Finish(int code, LPCWSTR page);
 
   IInstallerWindow* m_pWindow;
@@ -75,6 +101,7 @@ private:
   wchar_t m_szInstallFolder[260] = {0};
   CPackageDownload m_download;
   std::atomic<int> m_nInstallState{0};
+  std::mutex m_closeMutex;
   std::atomic<bool> m_bClosing{false};
   wchar_t m_szOfflineUrl[520] = {0};
   wchar_t m_szOnlineUrl[520] = {0};

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace Velmora {
@@ -46,6 +47,7 @@ CInstallerWindowBridge::~CInstallerWindowBridge()
 
 void CInstallerWindowBridge::Close()
 {
+  m_bClosed.store(true);
   if (IsWindow(m_hWnd)) {
     SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
     DestroyWindow(m_hWnd);
@@ -54,13 +56,16 @@ void CInstallerWindowBridge::Close()
 
 void CInstallerWindowBridge::ShowProgress(int percent)
 {
-  PostMessageW(m_hWnd, WM_BRIDGE_PROGRESS, static_cast<WPARAM>(percent), 0);
+  if (!m_bClosed.load())
+    PostMessageW(m_hWnd, WM_BRIDGE_PROGRESS, static_cast<WPARAM>(percent), 0);
 }
 
 void CInstallerWindowBridge::SwitchPage(LPCWSTR hide, LPCWSTR show)
 {
-  auto* request = new PageSwitch{hide ? hide : L"", show ? show : L""};
-  if (!PostMessageW(m_hWnd, WM_BRIDGE_PAGE, 0, reinterpret_cast<LPARAM>(request)))
+  if (m_bClosed.load())
+    return;
+  auto* request = new (std::nothrow) PageSwitch{hide ? hide : L"", show ? show : L""};
+  if (request != nullptr && !PostMessageW(m_hWnd, WM_BRIDGE_PAGE, 0, reinterpret_cast<LPARAM>(request)))
     delete request;  // the window is gone
 }
 
@@ -68,6 +73,8 @@ void CInstallerWindowBridge::SwitchPage(LPCWSTR hide, LPCWSTR show)
 // worker waits for the answer. A window that goes away first answers "no field".
 bool CInstallerWindowBridge::ReadInstallDirText(SkinUI::CUIString& text)
 {
+  if (m_bClosed.load())
+    return false;
   auto read = std::make_shared<DirRead>();
   std::future<void> answer = read->answered.get_future();
   auto* carried = new DirReadPtr(read);
@@ -75,6 +82,7 @@ bool CInstallerWindowBridge::ReadInstallDirText(SkinUI::CUIString& text)
     delete carried;
     return false;
   }
+  // Close answers a queued read; the look at the window covers a UI thread that ended without it.
   while (answer.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
     if (!IsWindow(m_hWnd))
       return false;

@@ -23,6 +23,9 @@ const wchar_t* const kTemplates[] = {
     L"{\"softType\":\"%ls\",\"operateType\":\"INSTALL\",\"ip\":",
 };
 
+// Longer than any IPv6 address with a zone: anything longer is not an address.
+constexpr size_t kMaxIpTextLength = 64;
+
 bool IsAddressCharacter(char c)
 {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == ':';
@@ -41,16 +44,18 @@ std::string IpTextFromAnswer(const std::string& answer)
   size_t at = answer.find(marker);
   if (at == std::string::npos)
     return kFallbackIpText;
-  size_t start = at + marker.size();
-  size_t comma = answer.find(',', start);
-  std::string value = answer.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-  // Only a quoted address goes into the body; the answer is not trusted to be well-formed.
-  if (value.size() < 3 || value.size() > 64 || value.front() != '"' || value.back() != '"')
+  // The value is the quoted string after the marker and optional blanks, whatever follows it. Only
+  // a quoted address goes into the body: the answer is not trusted to be well-formed.
+  size_t open = answer.find_first_not_of(" \t\r\n", at + marker.size());
+  if (open == std::string::npos || answer[open] != '"')
     return kFallbackIpText;
-  for (size_t i = 1; i + 1 < value.size(); ++i)
-    if (!IsAddressCharacter(value[i]))
+  size_t close = answer.find('"', open + 1);
+  if (close == std::string::npos || close == open + 1 || close - open - 1 > kMaxIpTextLength)
+    return kFallbackIpText;
+  for (size_t i = open + 1; i < close; ++i)
+    if (!IsAddressCharacter(answer[i]))
       return kFallbackIpText;
-  return value;
+  return answer.substr(open, close - open + 1);
 }
 
 std::string UsageEventBody(int code, const wchar_t* productCode, const std::string& ipText)

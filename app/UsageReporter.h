@@ -14,8 +14,9 @@ enum InstallState {
 };
 
 // The IP text of an event: the JSON string value after the first "ip": marker of the lookup
-// answer, quotes included. Anything that is not a quoted address (digits, letters, '.', ':')
-// gives the fallback "\"192.168.2.1\"", so the event body always stays valid JSON.
+// answer (blanks may stand between them), quotes included, whatever follows it. Anything that is
+// not a quoted address (digits, letters, '.', ':') gives the fallback "\"192.168.2.1\"", so the
+// event body always stays valid JSON.
 std::string IpTextFromAnswer(const std::string& answer);
 extern const char* const kFallbackIpText;
 

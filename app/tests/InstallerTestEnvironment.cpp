@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/HttpTransfer.h"
+#include "app/InstallerSettings.h"
 #include "app/UsageReporter.h"
 
 namespace VelmoraTest {
@@ -58,20 +60,55 @@ Services::~Services()
 void FakeWindow::ShowProgress(int percent)
 {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_progress.push_back(percent);
+  if (!m_closed)
+    m_progress.push_back(percent);
 }
 
 bool FakeWindow::ReadInstallDirText(SkinUI::CUIString& text)
 {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::unique_lock<std::mutex> lock(m_mutex);
+  if (m_closed)
+    return false;
+  bool found = m_hasField;
   text = m_field.c_str();
-  return m_hasField;
+  m_reading = true;
+  m_changed.notify_all();
+  if (m_hold != ReadHold::None)
+    m_changed.wait(lock, [this] { return m_closed; });
+  m_reading = false;
+  return m_hold == ReadHold::UntilClosed ? false : found;
 }
 
 void FakeWindow::SwitchPage(LPCWSTR hide, LPCWSTR show)
 {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_pages.push_back(std::wstring(hide) + L">" + show);
+  if (!m_closed)
+    m_pages.push_back(std::wstring(hide) + L">" + show);
+}
+
+void FakeWindow::Close()
+{
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_closed = true;
+  m_changed.notify_all();
+}
+
+bool FakeWindow::IsClosed()
+{
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_closed;
+}
+
+void FakeWindow::HoldReads(ReadHold hold)
+{
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_hold = hold;
+}
+
+bool FakeWindow::WaitUntilReading(int milliseconds)
+{
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_reading; });
 }
 
 void FakeWindow::SetInstallDirField(const wchar_t* text)
@@ -105,6 +142,7 @@ void InstallerTest::SetUp()
 
 void InstallerTest::TearDown()
 {
+  KillSetupProcesses();
   Velmora::WaitForUsageReports(10000);
   m_services.reset();
   unsetenv("W32_ROOT");
@@ -126,6 +164,43 @@ void InstallerTest::SetParty(const char* variable, const std::string& url)
   setenv(variable, url.c_str(), 1);
 }
 
+std::wstring InstallerTest::WritePackage(const std::string& mode) const
+{
+  std::filesystem::create_directories(m_root + "/drive_c/Brixel");
+  std::ifstream in(SAMPLE_SETUP_PATH, std::ios::binary);
+  std::ofstream out(m_root + "/drive_c/Brixel/velmora_online.exe", std::ios::binary);
+  out << in.rdbuf() << "\n#velmora-sample-setup-mode=" << mode << "\n";
+  return L"\"C:\\Brixel\\velmora_online.exe\"";
+}
+
+std::vector<int> InstallerTest::SetupProcesses()
+{
+  // The layer starts the package as a child of this process; its command name is the package's
+  // file name, cut to 15 characters by the kernel.
+  std::vector<int> pids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat))
+      continue;
+    size_t open = stat.find('(');
+    size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size())
+      continue;
+    std::string name = stat.substr(open + 1, close - open - 1);
+    int parent = std::atoi(stat.c_str() + close + 4);
+    if (parent == getpid() && name.rfind("velmora_online", 0) == 0)
+      pids.push_back(std::atoi(stat.c_str()));
+  }
+  return pids;
+}
+
+void InstallerTest::KillSetupProcesses()
+{
+  for (int pid : SetupProcesses())
+    kill(pid, SIGKILL);
+}
+
 std::vector<std::string> InstallerTest::Events() const
 {
   std::vector<std::string> events;
@@ -134,6 +209,70 @@ std::vector<std::string> InstallerTest::Events() const
     events.push_back(line);
   return events;
 }
+
+std::string Event(const char* operation)
+{
+  return std::string("{\"softType\":\"VELMORA\",\"operateType\":\"") + operation + "\",\"ip\":\"127.0.0.1\"}";
+}
+
+// Runs one install from the lookup to the end of the worker and of its usage event.
+void RunInstall(FakeWindow& window, DWORD setupLimit)
+{
+  Velmora::CInstaller::Timing timing;
+  timing.setupWaitLimit = setupLimit;
+  timing.pollInterval = 20;
+  Velmora::CInstaller installer(&window, timing);
+  installer.QueryDownloadUrls();
+  ASSERT_TRUE(installer.StartInstallThread());
+  installer.WaitForWorker();
+  ASSERT_TRUE(Velmora::WaitForUsageReports(20000));
+}
+
+std::wstring RegistryPath()
+{
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Brixel\\Velmora", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return L"<no key>";
+  wchar_t value[260] = {0};
+  DWORD size = sizeof value;
+  DWORD type = 0;
+  LSTATUS status = RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(value) : L"<no value>";
+}
+
+std::wstring LanguageType()
+{
+  wchar_t value[16] = {0};
+  GetPrivateProfileStringW(L"Language", L"LanguageType", L"<none>", value, 16, Velmora::GetConfigFilePath());
+  return value;
+}
+
+bool Exists(const std::wstring& path)
+{
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+LONGLONG PackageSize()
+{
+  HANDLE file = CreateFileW(L"C:\\Brixel\\velmora_online.exe", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return 0;
+  DWORD high = 0;
+  DWORD low = GetFileSize(file, &high);
+  CloseHandle(file);
+  return (static_cast<LONGLONG>(high) << 32) | low;
+}
+
+void CreateProductKey()
+{
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Brixel\\Velmora", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
 
 }  // namespace VelmoraTest
 

@@ -103,8 +103,10 @@ TEST(InstallerWindowBridge, AReadPendingWhenTheWindowGoesIsAnsweredNoField)
   while (!asked.load())
     std::this_thread::yield();
   Sleep(50);         // the read is queued, and the UI thread does not pump
+  EXPECT_FALSE(bridge->IsClosed());
   bridge->Close();   // as the window closes before the worker is waited for
   worker.join();
   EXPECT_EQ(found.load(), 0);
+  EXPECT_TRUE(bridge->IsClosed());  // which tells the worker that "no field" means the end
   EXPECT_TRUE(window.calls.empty());
 }

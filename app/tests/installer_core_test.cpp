@@ -41,6 +41,62 @@ TEST(LookupAnswer, DataAsStringOrObjectGivesTheUrls)
   }
 }
 
+// Answers that made jsoncpp throw (a state past the int range, nesting past its stack limit at
+// either level) and states of every other type: each is a failure, never an exception.
+TEST(LookupAnswer, HostileStatesAndNestingAreFailuresNotExceptions)
+{
+  const std::string urls = "\"onlineUrl\":\"https://d.example/on.exe\",\"offlineUrl\":\"https://d.example/off.exe\"";
+  auto withState = [&](const std::string& state) { return "{\"state\":" + state + ",\"data\":{" + urls + "}}"; };
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  auto deepTop = [&](int depth) { return "{\"state\":0,\"deep\":" + nested(depth) + ",\"data\":{" + urls + "}}"; };
+  // The inner document as the text of a JSON string.
+  auto asJsonString = [](const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text)
+      quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return quoted + "\"";
+  };
+  auto deepData = [&](int depth) {
+    return "{\"state\":0,\"data\":" + asJsonString("{\"deep\":" + nested(depth) + "," + urls + "}") + "}";
+  };
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool ok;
+  } cases[] = {
+      {"state 0", withState("0"), true},
+      {"state 0.0", withState("0.0"), true},
+      {"state -0", withState("-0"), true},
+      {"state null reads as missing", withState("null"), true},
+      {"state 2147483648", withState("2147483648"), false},
+      {"state 4294967295", withState("4294967295"), false},
+      {"state 9223372036854775808", withState("9223372036854775808"), false},
+      {"state 1e400", withState("1e400"), false},
+      {"state -1", withState("-1"), false},
+      {"state 0.5", withState("0.5"), false},
+      {"state false", withState("false"), false},
+      {"state [0]", withState("[0]"), false},
+      {"state {}", withState("{}"), false},
+      {"nesting 100 at the top level", deepTop(100), true},
+      {"nesting 1500 at the top level", deepTop(1500), false},
+      {"nesting 100000 at the top level", deepTop(100000), false},
+      {"nesting 100 inside the data string", deepData(100), true},
+      {"nesting 1500 inside the data string", deepData(1500), false},
+      {"nesting 100000 inside the data string", deepData(100000), false},
+      {"data as a number", "{\"state\":0,\"data\":5}", false},
+      {"data as an array", "{\"state\":0,\"data\":[{" + urls + "}]}", false},
+      {"data string holding an array", "{\"state\":0,\"data\":\"[1]\"}", false},
+      {"urls as objects", "{\"state\":0,\"data\":{\"onlineUrl\":{},\"offlineUrl\":[]}}", false},
+  };
+  for (const Case& c : cases) {
+    DownloadUrls urlsRead;
+    EXPECT_EQ(ParseLookupAnswer(c.answer, urlsRead), c.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(urlsRead.online, L"https://d.example/on.exe") << c.what;
+    }
+  }
+}
+
 TEST(LookupAnswer, LongUrlsAreCutTo519Characters)
 {
   std::string longUrl = "https://d.example/" + std::string(700, 'a');
@@ -75,14 +131,25 @@ TEST(UsageEvent, IpTextIsTheQuotedAddressOrTheFallback)
   } cases[] = {
       {"{\"ip\":\"198.51.100.4\",\"pro\":\"x\",\"city\":\"y\"}", "\"198.51.100.4\""},
       {"{\"country\":\"x\",\"ip\":\"2001:db8::1\",\"z\":1}", "\"2001:db8::1\""},
-      {"{\"ip\":\"198.51.100.4\"}", "\"192.168.2.1\""},  // the last member: the brace would break the body
+      {"{\"ip\":\"198.51.100.4\"}", "\"198.51.100.4\""},         // the last member
+      {"{\"ip\": \"1.2.3.4\",\"x\":1}", "\"1.2.3.4\""},         // a blank after the colon
+      {"{\"ip\":\r\n\t \"1.2.3.4\"}", "\"1.2.3.4\""},          // blanks of every kind
+      {"{\"ip\":\"1.2.3.4\"\n,\"x\":1}", "\"1.2.3.4\""},       // a line break before the comma
+      {"{\"ip\":\"a\",\"ip\":\"b\"}", "\"a\""},                 // the first marker counts
+      {"{\"ip\" : \"1.2.3.4\"}", "\"192.168.2.1\""},             // no marker: a blank before the colon
       {"no marker here", "\"192.168.2.1\""},
       {"", "\"192.168.2.1\""},
+      {"{\"ip\":\"\"}", "\"192.168.2.1\""},                      // empty
+      {"{\"ip\":\"1.2.3.4", "\"192.168.2.1\""},                   // no closing quote
       {"{\"ip\":\"1.2.3.4\\\"}],\"x\":1}", "\"192.168.2.1\""},  // an injection attempt
-      {"{\"ip\":12345,\"x\":1}", "\"192.168.2.1\""},           // not a string
+      {"{\"ip\":\"1.2.3.4 5\"}", "\"192.168.2.1\""},             // not an address character
+      {"{\"ip\":12345,\"x\":1}", "\"192.168.2.1\""},             // not a string
+      {"{\"ip\":null}", "\"192.168.2.1\""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IpTextFromAnswer(c.answer), c.ip) << c.answer;
+  EXPECT_EQ(IpTextFromAnswer("{\"ip\":\"" + std::string(64, '1') + "\"}"), "\"" + std::string(64, '1') + "\"");
+  EXPECT_EQ(IpTextFromAnswer("{\"ip\":\"" + std::string(65, '1') + "\"}"), kFallbackIpText);
 }
 
 TEST(Download, PercentCoversZeroToNinety)

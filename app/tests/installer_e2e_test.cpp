@@ -1,4 +1,5 @@
 // The installer's work against velmora-services on loopback, each test in a fresh W32_ROOT.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,73 +14,6 @@
 
 using namespace Velmora;
 using namespace VelmoraTest;
-
-namespace {
-
-std::string Event(const char* operation)
-{
-  return std::string("{\"softType\":\"VELMORA\",\"operateType\":\"") + operation + "\",\"ip\":\"127.0.0.1\"}";
-}
-
-// Runs one install from the lookup to the end of the worker and of its usage event.
-void RunInstall(FakeWindow& window, DWORD setupLimit = 20000)
-{
-  CInstaller::Timing timing;
-  timing.setupWaitLimit = setupLimit;
-  timing.pollInterval = 20;
-  CInstaller installer(&window, timing);
-  installer.QueryDownloadUrls();
-  ASSERT_TRUE(installer.StartInstallThread());
-  installer.WaitForWorker();
-  ASSERT_TRUE(WaitForUsageReports(20000));
-}
-
-std::wstring RegistryPath()
-{
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Brixel\\Velmora", 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return L"<no key>";
-  wchar_t value[260] = {0};
-  DWORD size = sizeof value;
-  DWORD type = 0;
-  LSTATUS status = RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(value) : L"<no value>";
-}
-
-std::wstring LanguageType()
-{
-  wchar_t value[16] = {0};
-  GetPrivateProfileStringW(L"Language", L"LanguageType", L"<none>", value, 16, GetConfigFilePath());
-  return value;
-}
-
-bool Exists(const std::wstring& path)
-{
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-LONGLONG PackageSize()
-{
-  HANDLE file = CreateFileW(L"C:\\Brixel\\velmora_online.exe", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return 0;
-  DWORD high = 0;
-  DWORD low = GetFileSize(file, &high);
-  CloseHandle(file);
-  return (static_cast<LONGLONG>(high) << 32) | low;
-}
-
-void CreateProductKey()
-{
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Brixel\\Velmora", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-}
-
-}  // namespace
 
 class LookupTest : public InstallerTest {};
 
@@ -112,7 +46,132 @@ TEST_F(LookupTest, NoServerGivesTheDefaults)
   EXPECT_STREQ(installer.GetOfflineUrl(), L"https://download.brixel.example/down/down?path=velmora_offline.exe");
 }
 
+// Answers that used to end the process with an exception before any window showed, each through
+// the real services. The installer falls back to the default addresses and goes on to report its
+// start.
+TEST_F(LookupTest, HostileAnswersGiveTheDefaultsAndTheInstallerGoesOn)
+{
+  struct Case {
+    std::vector<std::string> options;
+    bool fromService;
+  } cases[] = {
+      {{"--lookup-state", "2147483648"}, false},
+      {{"--lookup-state", "4294967295"}, false},
+      {{"--lookup-state", "18446744073709551616"}, false},
+      {{"--lookup-state", "-2147483649"}, false},
+      {{"--lookup-state", "0.5"}, false},
+      {{"--lookup-state", "\"0\""}, false},
+      {{"--lookup-state", "[0]"}, false},
+      {{"--lookup-state", "true"}, false},
+      {{"--lookup-state", "0.0"}, true},
+      {{"--lookup", "deep", "--depth", "100"}, true},
+      {{"--lookup", "deep", "--depth", "1500"}, false},
+      {{"--lookup", "deep", "--depth", "200000"}, false},
+      {{"--lookup", "deep-data", "--depth", "100"}, true},
+      {{"--lookup", "deep-data", "--depth", "1500"}, false},
+      {{"--lookup", "deep-data", "--depth", "200000"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string what = c.options[0] + " " + c.options[1] + (c.options.size() > 2 ? " " + c.options[3] : "");
+    TearDown();
+    SetUp();
+    StartServices(c.options);
+    SetParty("VELMORA_DOWNLOAD_HOST", "http://127.0.0.1:9");
+    FakeWindow window;
+    CInstaller installer(&window);
+    installer.QueryDownloadUrls();
+    std::wstring expected = c.fromService ? SkinUI::FromUtf8(m_services->Url().c_str()).GetData() : L"http://127.0.0.1:9";
+    EXPECT_EQ(std::wstring(installer.GetOnlineUrl()), expected + L"/down/down?path=velmora_online.exe") << what;
+    installer.RaiseEventAsync(INSTALL_STATE_START);
+    ASSERT_TRUE(WaitForUsageReports(20000));
+    EXPECT_EQ(Events(), std::vector<std::string>{Event("INSTALL_START")}) << what;
+  }
+}
+
+class UsageEventTest : public InstallerTest {};
+
+// The IP service's answer in every form, each through the real services, which accept only event
+// bodies that are JSON objects.
+TEST_F(UsageEventTest, IpAnswersInEveryFormGiveValidBodies)
+{
+  struct Case {
+    const char* answer;
+    const char* ip;
+  } cases[] = {
+      {"{\"ip\":\"198.51.100.4\",\"pro\":\"\",\"city\":\"x\"}", "\"198.51.100.4\""},
+      {"{\"country\":\"x\",\"ip\":\"198.51.100.4\"}", "\"198.51.100.4\""},
+      {"{\"ip\": \"198.51.100.4\", \"x\": 1}", "\"198.51.100.4\""},
+      {"{\"ip\":\"198.51.100.4\"\n,\"x\":1}", "\"198.51.100.4\""},
+      {"{\"ip\":\n  \"2001:db8::1\"\n}", "\"2001:db8::1\""},
+      {"{\"ip\" : \"198.51.100.4\"}", "\"192.168.2.1\""},
+      {"{\"ip\":\"1.2.3.4\\\"},{\\\"x\\\":1}", "\"192.168.2.1\""},
+      {"{\"ip\":12345}", "\"192.168.2.1\""},
+      {"{\"ip\":\"198.51.100.4", "\"192.168.2.1\""},
+      {"<html>no address here</html>", "\"192.168.2.1\""},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    StartServices({"--ip-answer", c.answer});
+    ReportUsageEvent(INSTALL_STATE_INSTALLED);
+    std::string body = std::string("{\"softType\":\"VELMORA\",\"operateType\":\"INSTALL\",\"ip\":") + c.ip + "}";
+    EXPECT_EQ(Events(), std::vector<std::string>{body}) << c.answer;
+  }
+}
+
+// A server that accepts and never answers holds a text request only for its time limit.
+TEST_F(UsageEventTest, TextRequestsGiveUpOnASilentServer)
+{
+  Services silent({"--silent"});
+  ASSERT_TRUE(silent.Running());
+  for (bool post : {false, true}) {
+    auto started = std::chrono::steady_clock::now();
+    std::string answer;
+    int result = post ? PostJson((silent.Url() + "/client/userOperating").c_str(), "{}", 1)
+                      : RequestText((silent.Url() + "/ipJson.jsp?json=true").c_str(), "http", answer, 1);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(result, CURLE_OPERATION_TIMEDOUT) << (post ? "post" : "get");
+    EXPECT_GE(seconds, 0.9);
+    EXPECT_LT(seconds, 3.0);
+  }
+}
+
+class SetupRunTest : public InstallerTest {};
+
+// A setup still running at the limit is ended at the limit, by the clock, however busy its output
+// keeps the installer.
+TEST_F(SetupRunTest, TheLimitIsMeasuredByTheClock)
+{
+  for (const char* mode : {"hang", "flood"}) {
+    FakeWindow window;
+    CInstaller installer(&window);
+    ProcessLaunchInfo info;
+    wcscpy(info.program, WritePackage(mode).c_str());
+    wcscpy(info.arguments, L"/VERYSILENT /SP- /NORESTART /DIR=\"C:\\Limit\"");
+    info.waitLimit = 2000;
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(installer.RunSetupProcess(info)) << mode;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(seconds, 2.0) << mode;
+    EXPECT_LT(seconds, 2.2) << mode;
+    EXPECT_TRUE(SetupProcesses().empty()) << mode;
+  }
+}
+
 class InstallRunTest : public InstallerTest {};
+
+// Output is drained as it comes: a setup printing 64 MiB is not held back by a full pipe.
+TEST_F(InstallRunTest, ASetupPrinting64MiBFinishesAndInstalls)
+{
+  StartServices({"--setup-mode", "chatty:67108864"});
+  FakeWindow window;
+  auto started = std::chrono::steady_clock::now();
+  RunInstall(window, 60000);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(window.Pages(), std::vector<std::wstring>{L"page_install>page_finished"});
+  EXPECT_TRUE(Exists(L"C:\\Program Files (x86)\\Brixel\\Velmora\\Pexlite.exe"));
+  EXPECT_LT(seconds, 20.0);
+}
 
 TEST_F(InstallRunTest, GoodPackageInstallsAndRecordsEverything)
 {

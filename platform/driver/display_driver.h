@@ -4,8 +4,8 @@
 // a driver only mirrors them (the x11 driver onto real X windows) and feeds input back through
 // SendInput-style injection. Everything driver-specific stays behind this class.
 //
-// Drivers feed input back as injected input: SetCursorPos for pointer motion, SendInput for buttons,
-// wheel and keys (KEYEVENTF_UNICODE for composed text). A window moved or resized by the window
+// Drivers feed input back as injected input through w32::SendDisplayInput (input.h): pointer
+// motion, buttons, wheel and keys (KEYEVENTF_UNICODE for composed text). A window moved or resized by the window
 // system is updated with SetWindowPos, which reports back through WindowMoved: a driver ignores
 // that echo.
 //
@@ -41,6 +41,8 @@ public:
   virtual void WindowPixelsChanged(HWND) {}
   virtual void ActiveWindowChanged(HWND) {}
   virtual void CursorChanged(HCURSOR) {}
+  // The program moved the pointer (SetCursorPos, SendInput): a real display moves its pointer too.
+  virtual void MovePointer(POINT /*screenPoint*/) {}
   // Asked to let the window system move or size a window after a press on its caption or border
   // (hit-test code). False: the layer tracks the move itself.
   virtual bool BeginMoveSize(HWND, int /*hitTest*/, POINT /*screenPoint*/) { return false; }

@@ -54,6 +54,8 @@ struct WindowSnapshot {
   bool hasShape = false;
   HICON icon = nullptr;
   bool active = false;
+  // Pixels of this colour (0x00RRGGBB) are see-through; -1: none.
+  long colorKey = -1;
   UINT classStyle = 0;
 };
 
@@ -78,6 +80,11 @@ WindowSnapshot Snapshot(HWND hwnd)
     s.shape = region->region.Rects();
   }
   s.active = Input().active == hwnd;
+  // LWA_COLORKEY and ULW_COLORKEY are the same bit.
+  if ((w->exStyle & WS_EX_LAYERED) && (w->layeredFlags & 0x1)) {
+    COLORREF key = w->layeredKey;
+    s.colorKey = static_cast<long>((GetRValue(key) << 16) | (GetGValue(key) << 8) | GetBValue(key));
+  }
   s.classStyle = w->cls ? w->cls->style : 0;
   s.icon = w->iconBig ? w->iconBig : (w->iconSmall ? w->iconSmall : (w->cls ? w->cls->icon : nullptr));
   return s;
@@ -85,7 +92,7 @@ WindowSnapshot Snapshot(HWND hwnd)
 
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, motifHints, netWmName, utf8String, netWmIcon, netWmState, netWmStateSkipTaskbar,
-      netWmStateMaximized, netWmMoveResize, netSupportingWmCheck, netActiveWindow, netWmWindowType,
+      netWmStateMaximized, netWmMoveResize, netSupportingWmCheck, netSupported, netActiveWindow, netWmWindowType,
       netWmWindowTypeNormal, netWmWindowTypeDialog;
 };
 
@@ -118,7 +125,6 @@ public:
     char name[32];
     std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", m_screen);
     m_compositor = XGetSelectionOwner(display, XInternAtom(display, name, False)) != 0;
-    m_windowManager = HasWindowManager();
     XVisualInfo info;
     m_argbVisual = XMatchVisualInfo(display, m_screen, 32, TrueColor, &info) ? info.visual : nullptr;
     m_im = XOpenIM(display, nullptr, nullptr, nullptr);
@@ -194,13 +200,31 @@ public:
     XFlush(m_display);
   }
 
+  // One restack can move several windows (owned windows follow their owner): the X windows take
+  // the layer's whole order, raised back to front from the restacked window up.
   void WindowRestacked(HWND hwnd) override
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (XWin* win = Find(hwnd)) {
-      XRaiseWindow(m_display, win->xid);
-      XFlush(m_display);
+    std::vector<HWND> order;
+    {
+      UserGuard guard(UserLock());
+      order = TopLevelOrder();
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto from = std::find(order.begin(), order.end(), hwnd);
+    if (from == order.end() || Find(hwnd) == nullptr)
+      return;
+    for (auto it = std::make_reverse_iterator(from + 1); it != order.rend(); ++it)
+      if (XWin* win = Find(*it))
+        XRaiseWindow(m_display, win->xid);
+    XFlush(m_display);
+  }
+
+  void MovePointer(POINT screenPoint) override
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_warpSerial = NextRequest(m_display);
+    XWarpPointer(m_display, 0, m_root, 0, 0, 0, 0, screenPoint.x, screenPoint.y);
+    XFlush(m_display);
   }
 
   void WindowTextChanged(HWND hwnd) override { Reapply(hwnd, &X11Driver::ApplyTitle); }
@@ -215,8 +239,16 @@ public:
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       XWin* win = Find(hwnd);
-      if (win == nullptr || win->argb == wantArgb)
+      if (win == nullptr)
         return;
+      if (win->argb == wantArgb) {
+        // A new colour key changes what is cut away.
+        if ((s.exStyle & WS_EX_LAYERED) && !win->argb && s.backing && s.backing->Valid()) {
+          ApplyAlphaMask(*win, *s.backing, s);
+          XFlush(m_display);
+        }
+        return;
+      }
     }
     WindowDestroyed(hwnd);
     WindowCreated(hwnd);
@@ -263,7 +295,9 @@ public:
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     XWin* win = Find(hwnd);
-    if (win == nullptr || !m_windowManager)
+    // Window managers come and go, and not every one moves windows for their programs: asked
+    // each time (a press on a caption is rare enough).
+    if (win == nullptr || !WindowManagerMoves())
       return false;
     long direction = MoveResizeDirection(hitTest);
     if (direction < 0)
@@ -314,7 +348,7 @@ public:
 
   void ProcessEvents() override
   {
-    std::vector<XEvent> events;
+    std::vector<std::pair<XEvent, bool>> events;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       while (XPending(m_display) > 0) {
@@ -322,11 +356,13 @@ public:
         XNextEvent(m_display, &event);
         if (XFilterEvent(&event, 0))
           continue;
-        events.push_back(event);
+        // Serials only grow; the difference copes with their wrapping around.
+        bool stale = static_cast<long>(event.xany.serial - m_warpSerial) < 0;
+        events.emplace_back(event, stale);
       }
     }
-    for (XEvent& event : events)
-      Dispatch(event);
+    for (auto& [event, stale] : events)
+      Dispatch(event, stale);
     if (m_releaseAfterMove) {
       m_releaseAfterMove = false;
       InjectButtons(MOUSEEVENTF_LEFTUP);
@@ -348,24 +384,42 @@ private:
     m_atoms.netWmStateMaximized = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     m_atoms.netWmMoveResize = atom("_NET_WM_MOVERESIZE");
     m_atoms.netSupportingWmCheck = atom("_NET_SUPPORTING_WM_CHECK");
+    m_atoms.netSupported = atom("_NET_SUPPORTED");
     m_atoms.netActiveWindow = atom("_NET_ACTIVE_WINDOW");
     m_atoms.netWmWindowType = atom("_NET_WM_WINDOW_TYPE");
     m_atoms.netWmWindowTypeNormal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
     m_atoms.netWmWindowTypeDialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
   }
 
-  bool HasWindowManager()
+  // The values of a property of 32-bit items (windows, atoms), at most `limit` of them.
+  std::vector<unsigned long> ListProperty(::Window window, Atom property, Atom type, long limit)
   {
-    Atom type;
+    Atom actualType;
     int format;
-    unsigned long count, after;
+    unsigned long count = 0, after;
     unsigned char* data = nullptr;
-    bool present = XGetWindowProperty(m_display, m_root, m_atoms.netSupportingWmCheck, 0, 1, False, XA_WINDOW, &type,
-                                      &format, &count, &after, &data) == Success &&
-                   count == 1;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(m_display, window, property, 0, limit, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32) {
+      auto* items = reinterpret_cast<unsigned long*>(data);
+      values.assign(items, items + count);
+    }
     if (data)
       XFree(data);
-    return present;
+    return values;
+  }
+
+  // A window manager runs (the window named by the root's _NET_SUPPORTING_WM_CHECK names itself
+  // too, so a stale property left by one that has ended does not count) and says it moves and sizes
+  // windows on request (_NET_WM_MOVERESIZE among _NET_SUPPORTED).
+  bool WindowManagerMoves()
+  {
+    auto check = ListProperty(m_root, m_atoms.netSupportingWmCheck, XA_WINDOW, 1);
+    if (check.size() != 1 || ListProperty(check[0], m_atoms.netSupportingWmCheck, XA_WINDOW, 1) != check)
+      return false;
+    auto supported = ListProperty(m_root, m_atoms.netSupported, XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), m_atoms.netWmMoveResize) != supported.end();
   }
 
   // Reads the window's state (the layer's lock), then applies one aspect of it to its X window.
@@ -501,7 +555,7 @@ private:
   }
 
   // Without a compositor a layered window is cut to its mostly opaque pixels, so that a soft shadow
-  // shows as nothing rather than as a dark block.
+  // shows as nothing rather than as a dark block; pixels of its colour key are cut away too.
   void ApplyAlphaMask(XWin& win, const PixelBuffer& pixels, const WindowSnapshot& s)
   {
     if (s.hasShape)
@@ -513,7 +567,7 @@ private:
     for (int y = 0; y < height; ++y) {
       auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * pixels.stride);
       for (int x = 0; x < width; ++x)
-        if ((row[x] >> 24) >= 0x80)
+        if ((row[x] >> 24) >= 0x80 && static_cast<long>(row[x] & 0xFFFFFF) != s.colorKey)
           bits[static_cast<size_t>(y) * bytesPerRow + x / 8] |= static_cast<char>(1 << (x % 8));
     }
     // Setting a shape clears and exposes the window again: only a changed mask is set.
@@ -625,7 +679,7 @@ private:
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
     input.mi.mouseData = data;
-    SendInput(1, &input, sizeof input);
+    SendDisplayInput(1, &input);
   }
 
   static void MovePointerTo(int x, int y)
@@ -639,7 +693,7 @@ private:
     input.mi.dwFlags = MOUSEEVENTF_MOVE;
     input.mi.dx = x - current.x;
     input.mi.dy = y - current.y;
-    SendInput(1, &input, sizeof input);
+    SendDisplayInput(1, &input);
   }
 
   static void InjectKey(WORD vk, WORD scan, DWORD flags)
@@ -649,10 +703,13 @@ private:
     input.ki.wVk = vk;
     input.ki.wScan = scan;
     input.ki.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
+    SendDisplayInput(1, &input);
   }
 
-  void Dispatch(XEvent& event)
+  // `stale`: the event happened before the program last moved the pointer itself, so the pointer
+  // position it carries is out of date (windows mapped or unmapped under the pointer report it in
+  // crossing events too): only what else it says counts.
+  void Dispatch(XEvent& event, bool stale)
   {
     HWND hwnd = HwndOf(event.xany.window);
     if (hwnd == nullptr)
@@ -665,15 +722,17 @@ private:
       OnConfigure(hwnd, event.xconfigure);
       break;
     case MotionNotify:
-      MovePointerTo(event.xmotion.x_root, event.xmotion.y_root);
+      if (!stale)
+        MovePointerTo(event.xmotion.x_root, event.xmotion.y_root);
       break;
     case ButtonPress:
     case ButtonRelease:
-      OnButton(event.xbutton);
+      OnButton(event.xbutton, stale);
       break;
     case EnterNotify:
     case LeaveNotify:
-      MovePointerTo(event.xcrossing.x_root, event.xcrossing.y_root);
+      if (!stale)
+        MovePointerTo(event.xcrossing.x_root, event.xcrossing.y_root);
       break;
     case KeyPress:
     case KeyRelease:
@@ -761,9 +820,10 @@ private:
                  reported.bottom - reported.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  void OnButton(const XButtonEvent& button)
+  void OnButton(const XButtonEvent& button, bool stale)
   {
-    MovePointerTo(button.x_root, button.y_root);
+    if (!stale)
+      MovePointerTo(button.x_root, button.y_root);
     bool down = button.type == ButtonPress;
     switch (button.button) {
     case Button1: InjectButtons(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); break;
@@ -821,7 +881,9 @@ private:
   int m_screen = 0;
   ::Window m_root = 0;
   bool m_compositor = false;
-  bool m_windowManager = false;
+  // The request serial of the last pointer warp: pointer events older than it tell of a position
+  // the program has since moved the pointer away from.
+  unsigned long m_warpSerial = 0;
   bool m_releaseAfterMove = false;
   Visual* m_argbVisual = nullptr;
   XIM m_im = nullptr;

@@ -185,6 +185,9 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 
+// The section is stored top-down whatever the sign of biHeight: row 0 of `*bits` is the top row
+// of the picture, also for a positive (bottom-up) biHeight. Code that fills the rows of a bottom-up
+// DIB from the bottom would see its picture upside down; it indexes rows from the top instead.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);

@@ -141,6 +141,68 @@ TEST_F(InputTest, HoverAndLeaveTracking)
   EXPECT_EQ(Find(WM_MOUSELEAVE).size(), 2u);
 }
 
+TEST_F(InputTest, HoverIsOnlyForAPointerThatStaysOverTheWindow)
+{
+  HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+  HWND other = Make(WS_POPUP | WS_VISIBLE, {300, 0, 400, 100});
+  struct Case {
+    const char* what;
+    DWORD flags;
+    void (*before)(HWND hwnd);  // before asking for tracking
+    void (*after)(HWND hwnd);   // after asking, before the hover time has passed
+    size_t leaves;
+  };
+  const Case cases[] = {
+      {"asked while outside", TME_HOVER, [](HWND) { MoveTo(500, 500); }, [](HWND) {}, 0},
+      {"asked while outside, with leave", TME_HOVER | TME_LEAVE, [](HWND) { MoveTo(500, 500); }, [](HWND) {}, 1},
+      {"left before the time", TME_HOVER, [](HWND) { MoveTo(30, 40); }, [](HWND) { MoveTo(500, 500); }, 0},
+      {"moved onto another window", TME_HOVER, [](HWND) { MoveTo(30, 40); }, [](HWND) { MoveTo(350, 50); }, 0},
+      {"window moved away", TME_HOVER | TME_LEAVE, [](HWND) { MoveTo(30, 40); },
+       [](HWND h) { SetWindowPos(h, nullptr, 600, 600, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }, 1},
+  };
+  for (const Case& c : cases) {
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    c.before(hwnd);
+    Pump();
+    Log().clear();
+    TRACKMOUSEEVENT track{sizeof track, c.flags, hwnd, 20};
+    ASSERT_TRUE(TrackMouseEvent(&track)) << c.what;
+    c.after(hwnd);
+    // Several hover times pass with the message loop running.
+    for (int i = 0; i < 4; ++i) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      Pump();
+    }
+    EXPECT_TRUE(Find(WM_MOUSEHOVER).empty()) << c.what;
+    EXPECT_EQ(MessagesOf(hwnd, {WM_MOUSELEAVE}).size(), c.leaves) << c.what;
+    TRACKMOUSEEVENT query{sizeof query, TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&query);
+    EXPECT_EQ(query.dwFlags & TME_HOVER, 0u) << c.what;
+  }
+  EXPECT_TRUE(MessagesOf(other, {WM_MOUSEHOVER, WM_MOUSELEAVE}).empty());
+}
+
+TEST_F(InputTest, AClickThatActivatesSaysSo)
+{
+  HWND first = Make(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+  HWND second = Make(WS_POPUP | WS_VISIBLE, {200, 0, 300, 100});
+  auto states = [](HWND h) {
+    std::vector<WORD> out;
+    for (const Logged& e : Find(WM_ACTIVATE))
+      if (e.hwnd == h)
+        out.push_back(LOWORD(e.wParam));
+    return out;
+  };
+  Log().clear();
+  Click(50, 50);
+  Pump();
+  EXPECT_EQ(states(first), std::vector<WORD>{WA_CLICKACTIVE});
+  EXPECT_EQ(states(second), std::vector<WORD>{WA_INACTIVE});
+  Log().clear();
+  SetActiveWindow(second);
+  EXPECT_EQ(states(second), std::vector<WORD>{WA_ACTIVE});
+}
+
 TEST_F(InputTest, DoubleClicks)
 {
   struct Case {

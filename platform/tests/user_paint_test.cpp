@@ -225,6 +225,42 @@ TEST_F(PaintTest, LayeredWindows)
   EXPECT_EQ(WindowFromPoint(POINT{305, 205}), below);
 }
 
+// A window shadow's case: a class with a background brush, the picture given by UpdateLayeredWindow.
+TEST_F(PaintTest, AWindowDrawnByUpdateLayeredWindowKeepsItsPicture)
+{
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = RecordingProc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = L"ShadowLike";
+  RegisterClassExW(&wc);
+  HWND hwnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, L"ShadowLike", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                              nullptr, nullptr, nullptr);
+  Dib content(20, 10, 0x80400000);
+  POINT at{100, 100}, from{0, 0};
+  SIZE size{20, 10};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(hwnd, nullptr, &at, &size, content.Dc(), &from, 0, &blend, ULW_ALPHA));
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  Pump();
+  EXPECT_FALSE(Find(WM_PAINT).empty()) << "it is still asked to paint";
+  HDC dc = GetDC(hwnd);
+  RECT all{0, 0, 20, 10};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(hwnd, dc);
+  Dib shot(20, 10);
+  PrintWindow(hwnd, shot.Dc(), 0);
+  EXPECT_EQ(shot.Count(0x80400000u, {0, 0, 20, 10}), 200) << "neither the erase nor the DC changed the picture";
+
+  // Made layered by SetLayeredWindowAttributes instead, it paints as any window does.
+  SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  Pump();
+  PrintWindow(hwnd, shot.Dc(), 0);
+  EXPECT_EQ(shot.Count(0xFFFFFFFFu, {0, 0, 20, 10}), 200);
+}
+
 TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesWhatItUncovers)
 {
   HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});

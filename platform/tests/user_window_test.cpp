@@ -17,17 +17,29 @@ const std::vector<UINT> kLifecycle = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSI
 
 TEST_F(WindowTest, CreationSendsTheDocumentedSequence)
 {
-  HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {10, 20, 110, 70});
-  ASSERT_TRUE(IsWindow(hwnd));
-  std::vector<UINT> expected = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-                                WM_SHOWWINDOW};
-  EXPECT_EQ(MessagesOf(hwnd, kLifecycle), expected);
+  // Only windows with a sizing border and overlapped windows ask for their size limits.
+  struct Case {
+    DWORD style;
+    bool asksMinMax;
+  };
+  for (Case c : {Case{WS_POPUP, false}, Case{WS_POPUP | WS_THICKFRAME, true}, Case{WS_OVERLAPPED, true}}) {
+    Reset();
+    HWND hwnd = Make(c.style | WS_VISIBLE, {10, 20, 310, 270});
+    ASSERT_TRUE(IsWindow(hwnd));
+    std::vector<UINT> expected = {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW};
+    if (c.asksMinMax)
+      expected.insert(expected.begin(), WM_GETMINMAXINFO);
+    EXPECT_EQ(MessagesOf(hwnd, kLifecycle), expected) << std::hex << c.style;
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    EXPECT_EQ(GetFocus(), hwnd);
+  }
+  Reset();
+  HWND popup = Make(WS_POPUP, {10, 20, 110, 70});
   auto sizes = Find(WM_SIZE);
-  ASSERT_FALSE(sizes.empty());
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes.front().hwnd, popup);
   EXPECT_EQ(sizes.front().lParam, MAKELPARAM(100, 50));
-  EXPECT_TRUE(IsWindowVisible(hwnd));
-  EXPECT_EQ(GetActiveWindow(), hwnd);
-  EXPECT_EQ(GetFocus(), hwnd);
 }
 
 TEST_F(WindowTest, CreationParameterAndRefusals)
@@ -351,9 +363,14 @@ TEST_F(WindowTest, ZOrderFollowsSetWindowPosAndActivation)
       list.push_back(h);
     return list;
   };
-  // A window placed after another goes directly behind it, without activation.
+  // A window placed after another goes directly behind it, without activation; but an owned window
+  // never goes behind its owner: put there, it lies directly in front of it.
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{a, shadow, b}));
   SetWindowPos(shadow, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  EXPECT_EQ(order(), (std::vector<HWND>{b, shadow, a}));
+  EXPECT_EQ(order(), (std::vector<HWND>{a, shadow, b}));
+  SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{shadow, b, a}));
   EXPECT_EQ(GetActiveWindow(), b);
 
   SetWindowPos(a, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -96,12 +96,17 @@ LRESULT SetCursorDefault(HWND hwnd, WPARAM wParam, LPARAM lParam)
   return TRUE;
 }
 
-void BeginMove(HWND hwnd, int hit)
+// Starts a move or size of the top-level window by the mouse. `press` is where the button went
+// down, which may lie well before the pointer's position now when the press waited in the queue.
+void BeginMove(HWND hwnd, int hit, POINT press, bool byPress)
 {
-  POINT cursor;
-  GetCursorPos(&cursor);
   HWND root = RootOf(hwnd);
-  if (Driver().BeginMoveSize(root, hit, cursor))
+  bool held = GetAsyncKeyState(VK_LBUTTON) < 0;
+  // A window system that moves windows itself takes over, but only while the button is held.
+  if ((held || !byPress) && Driver().BeginMoveSize(root, hit, press))
+    return;
+  MINMAXINFO info{};
+  if (hit != HTCAPTION && !QueryMinMax(root, &info))
     return;
   {
     UserGuard guard(UserLock());
@@ -111,10 +116,16 @@ void BeginMove(HWND hwnd, int hit)
     InputState& in = Input();
     in.moving = root;
     in.moveHit = hit;
-    in.moveStart = cursor;
+    in.moveStart = byPress ? press : in.cursor;
     in.moveRect = w->rect;
+    in.moveMin = SIZE{info.ptMinTrackSize.x, info.ptMinTrackSize.y};
+    in.moveMax = SIZE{info.ptMaxTrackSize.x, info.ptMaxTrackSize.y};
   }
   SendMessageW(root, WM_ENTERSIZEMOVE, 0, 0);
+  // Input that arrived before the press was processed may already have taken the pointer
+  // elsewhere, or even released the button: the window catches up at once.
+  if (byPress)
+    CatchUpMove();
 }
 
 }  // namespace
@@ -153,7 +164,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    case SC_MOVE: BeginMove(hwnd, HTCAPTION); break;
+    case SC_MOVE: BeginMove(hwnd, HTCAPTION, CursorNow(), false); break;
     }
     return 0;
   case WM_SYSKEYDOWN:
@@ -280,7 +291,23 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   }
   case WM_NCLBUTTONDOWN:
     if (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT))
-      BeginMove(hwnd, static_cast<int>(wParam));
+      BeginMove(hwnd, static_cast<int>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, true);
+    return 0;
+  case WM_WINDOWPOSCHANGING: {
+    // Windows with a sizing border and overlapped windows stay within their tracking size.
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+    MINMAXINFO info;
+    if (pos == nullptr || (pos->flags & SWP_NOSIZE) || !HasSizeLimits(style) || !QueryMinMax(hwnd, &info))
+      return 0;
+    SIZE size = ClampToTrackSize(SIZE{pos->cx, pos->cy}, info, (style & WS_MINIMIZE) != 0);
+    pos->cx = size.cx;
+    pos->cy = size.cy;
+    return 0;
+  }
+  case WM_CANCELMODE:
+    if (GetCapture() == hwnd)
+      ReleaseCapture();
     return 0;
   case WM_NCLBUTTONDBLCLK:
     if (wParam == HTCAPTION && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))

@@ -27,6 +27,11 @@ HWND GetForegroundWindow()
 
 HWND SetActiveWindow(HWND hwnd)
 {
+  return ActivateWindow(hwnd, WA_ACTIVE);
+}
+
+HWND w32::ActivateWindow(HWND hwnd, WORD how)
+{
   HWND root = nullptr;
   if (hwnd != nullptr) {
     root = RootOf(hwnd);
@@ -58,11 +63,12 @@ HWND SetActiveWindow(HWND hwnd)
           while (at != order.end() && LookupWindowQuiet(*at) && (LookupWindowQuiet(*at)->exStyle & WS_EX_TOPMOST))
             ++at;
         order.insert(at, root);
+        KeepOwnedAbove(root);
       }
     }
     Driver().WindowRestacked(root);
     SendMessageW(root, WM_NCACTIVATE, TRUE, 0);
-    SendMessageW(root, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(root)), reinterpret_cast<LPARAM>(previous));
+    SendMessageW(root, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(root)), reinterpret_cast<LPARAM>(previous));
   }
   // Normally the new window took the focus in its WM_ACTIVATE; if not, the window that lost
   // activation still loses the keyboard focus.

@@ -78,7 +78,14 @@ bool InClientArea(HWND hwnd, POINT screen)
          screen.y < origin.y + w->client.bottom - w->client.top;
 }
 
-// Ends leave tracking when the pointer is no longer over the tracked window's client area.
+bool PointerOverClient(HWND hwnd, POINT cursor)
+{
+  bool blocked;
+  return InputWindowFromPoint(cursor, &blocked) == hwnd && InClientArea(hwnd, cursor);
+}
+
+// Ends mouse tracking when the pointer is no longer over the tracked window's client area: a
+// pending hover is dropped, and a requested leave is reported.
 void CheckLeave()
 {
   HWND tracked;
@@ -86,21 +93,25 @@ void CheckLeave()
   {
     UserGuard guard(UserLock());
     InputState& in = Input();
-    if (in.tracked == nullptr || !(in.trackFlags & TME_LEAVE))
+    if (in.tracked == nullptr || !(in.trackFlags & (TME_LEAVE | TME_HOVER)))
       return;
     tracked = in.tracked;
     cursor = in.cursor;
   }
-  bool blocked;
-  HWND under = InputWindowFromPoint(cursor, &blocked);
-  if (under == tracked && InClientArea(tracked, cursor))
+  if (PointerOverClient(tracked, cursor))
     return;
+  bool leave;
   {
     UserGuard guard(UserLock());
-    Input().tracked = nullptr;
-    Input().trackFlags = 0;
+    InputState& in = Input();
+    if (in.tracked != tracked)
+      return;
+    leave = (in.trackFlags & TME_LEAVE) != 0;
+    in.tracked = nullptr;
+    in.trackFlags = 0;
   }
-  PostMessageW(tracked, WM_MOUSELEAVE, 0, 0);
+  if (leave)
+    PostMessageW(tracked, WM_MOUSELEAVE, 0, 0);
 }
 
 void QueueMouse(UINT message, WPARAM extra, DWORD time)
@@ -130,12 +141,14 @@ void QueueMouse(UINT message, WPARAM extra, DWORD time)
     PostInput(queue, QueuedInput{target, message, keys, 0, cursor, time});
 }
 
-void MouseEvent(const MOUSEINPUT& mi)
+// Input from a program moves the display's pointer as well; input from the display is already there.
+void MouseEvent(const MOUSEINPUT& mi, bool fromDisplay)
 {
   DWORD time = mi.time != 0 ? mi.time : Now();
   RECT screen = Driver().ScreenRect();
   if (mi.dwFlags & MOUSEEVENTF_MOVE) {
     bool moved;
+    POINT now;
     {
       UserGuard guard(UserLock());
       POINT& cursor = Input().cursor;
@@ -150,8 +163,11 @@ void MouseEvent(const MOUSEINPUT& mi)
       cursor.x = std::clamp(cursor.x, screen.left, screen.right - 1);
       cursor.y = std::clamp(cursor.y, screen.top, screen.bottom - 1);
       moved = cursor.x != before.x || cursor.y != before.y;
+      now = cursor;
       NoteMouseMoved(cursor);
     }
+    if (moved && !fromDisplay)
+      Driver().MovePointer(now);
     // Like real input, a move that does not change the position produces no WM_MOUSEMOVE.
     if (moved) {
       QueueMouse(WM_MOUSEMOVE, 0, time);
@@ -174,6 +190,8 @@ void MouseEvent(const MOUSEINPUT& mi)
       {
         UserGuard guard(UserLock());
         SetKey(Input().asyncKeys, b.vk, b.down);
+        if (b.vk == VK_LBUTTON && !b.down)
+          Input().leftUpAt = Input().cursor;
       }
       QueueMouse(b.message, 0, time);
     }
@@ -219,44 +237,136 @@ void KeyEvent(const KEYBDINPUT& ki)
                                  ki.time != 0 ? ki.time : Now()});
 }
 
-HWND MovingWindow()
+// The rectangle of the window being moved or sized when the pointer is at `pt` (lock held).
+RECT MoveRectAt(const InputState& in, POINT pt)
 {
-  UserGuard guard(UserLock());
-  return Input().moving;
+  int dx = pt.x - in.moveStart.x, dy = pt.y - in.moveStart.y;
+  RECT rect = in.moveRect;
+  int hit = in.moveHit;
+  if (hit == HTCAPTION) {
+    OffsetRect(&rect, dx, dy);
+    return rect;
+  }
+  bool left = hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
+  bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
+  bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
+  bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
+  rect.left += left ? dx : 0;
+  rect.right += right ? dx : 0;
+  rect.top += top ? dy : 0;
+  rect.bottom += bottom ? dy : 0;
+  // Sizing stops at the tracking limits; the edge opposite the dragged one stays where it is.
+  LONG width = std::clamp<LONG>(rect.right - rect.left, in.moveMin.cx, std::max(in.moveMin.cx, in.moveMax.cx));
+  LONG height = std::clamp<LONG>(rect.bottom - rect.top, in.moveMin.cy, std::max(in.moveMin.cy, in.moveMax.cy));
+  if (left)
+    rect.left = rect.right - width;
+  else
+    rect.right = rect.left + width;
+  if (top)
+    rect.top = rect.bottom - height;
+  else
+    rect.bottom = rect.top + height;
+  return rect;
 }
 
-// Moves or sizes the window that the layer is dragging for the user.
+void ApplyMove(HWND hwnd, const RECT& rect, bool finished)
+{
+  SetWindowPos(hwnd, nullptr, rect.left, rect.top, std::max<LONG>(0, rect.right - rect.left),
+               std::max<LONG>(0, rect.bottom - rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
+  if (finished)
+    SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+// Moves or sizes the window that the layer is dragging for the user. While the button is held the
+// pointer's latest position counts rather than the event's, so that events that arrive late or
+// coalesced cannot leave the window behind; a release counts where it happened.
 void TrackMove(const QueuedInput& raw)
 {
   HWND hwnd;
   RECT rect;
+  bool finished;
   {
     UserGuard guard(UserLock());
     InputState& in = Input();
     hwnd = in.moving;
-    int dx = raw.screen.x - in.moveStart.x, dy = raw.screen.y - in.moveStart.y;
-    rect = in.moveRect;
-    switch (in.moveHit) {
-    case HTCAPTION: OffsetRect(&rect, dx, dy); break;
-    case HTLEFT: rect.left += dx; break;
-    case HTRIGHT: rect.right += dx; break;
-    case HTTOP: rect.top += dy; break;
-    case HTBOTTOM: rect.bottom += dy; break;
-    case HTTOPLEFT: rect.left += dx; rect.top += dy; break;
-    case HTTOPRIGHT: rect.right += dx; rect.top += dy; break;
-    case HTBOTTOMLEFT: rect.left += dx; rect.bottom += dy; break;
-    case HTBOTTOMRIGHT: rect.right += dx; rect.bottom += dy; break;
-    }
-    if (raw.message == WM_LBUTTONUP || raw.message == WM_RBUTTONUP)
+    if (hwnd == nullptr)
+      return;
+    finished = raw.message == WM_LBUTTONUP || raw.message == WM_RBUTTONUP;
+    bool held = Down(in.asyncKeys, VK_LBUTTON);
+    rect = MoveRectAt(in, !finished && held ? in.cursor : raw.screen);
+    if (finished)
       in.moving = nullptr;
   }
-  SetWindowPos(hwnd, nullptr, rect.left, rect.top, std::max<LONG>(0, rect.right - rect.left),
-               std::max<LONG>(0, rect.bottom - rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
-  if (GetAsyncKeyState(VK_LBUTTON) >= 0 && MovingWindow() == nullptr)
-    SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+  ApplyMove(hwnd, rect, finished);
+}
+
+// A button press on a child is announced to its parent, and so on up the chain until a window with
+// WS_EX_NOPARENTNOTIFY or a top-level window; each hears the point in its own client coordinates.
+void NotifyParentsOfPress(HWND hwnd, UINT message, POINT screen)
+{
+  for (int depth = 0; depth < 64; ++depth) {
+    HWND parent;
+    {
+      UserGuard guard(UserLock());
+      Window* w = LookupWindowQuiet(hwnd);
+      if (w == nullptr || w->parent == nullptr || !(w->style & WS_CHILD) || (w->exStyle & WS_EX_NOPARENTNOTIFY))
+        return;
+      parent = w->parent;
+    }
+    POINT pt = screen;
+    ScreenToClient(parent, &pt);
+    SendMessageW(parent, WM_PARENTNOTIFY, MAKEWPARAM(message, 0), MAKELPARAM(pt.x, pt.y));
+    hwnd = parent;
+  }
+}
+
+// The window that mouse input goes to after hit-testing: a window answering HTTRANSPARENT passes it
+// to the window below. Null when nothing takes it, or when it went on to another thread's window.
+HWND HitTestTarget(const QueuedInput& raw, bool remove, int* hit)
+{
+  HWND target = raw.hwnd;
+  LPARAM screen = MAKELPARAM(raw.screen.x, raw.screen.y);
+  for (int depth = 0; depth < 64; ++depth) {
+    *hit = static_cast<int>(SendMessageW(target, WM_NCHITTEST, 0, screen));
+    if (*hit != HTTRANSPARENT)
+      return IsWindow(target) ? target : nullptr;
+    HWND below = InputWindowBelow(target, raw.screen);
+    auto queue = QueueOf(below);
+    if (below == nullptr || queue == nullptr)
+      return nullptr;
+    if (queue != CurrentQueue()) {
+      if (remove) {
+        QueuedInput moved = raw;
+        moved.hwnd = below;
+        PostInput(queue, moved);
+      }
+      return nullptr;
+    }
+    target = below;
+  }
+  return nullptr;
 }
 
 }  // namespace
+
+void CatchUpMove()
+{
+  HWND hwnd;
+  RECT rect;
+  bool finished;
+  {
+    UserGuard guard(UserLock());
+    InputState& in = Input();
+    hwnd = in.moving;
+    if (hwnd == nullptr)
+      return;
+    finished = !Down(in.asyncKeys, VK_LBUTTON);
+    rect = MoveRectAt(in, finished ? in.leftUpAt : in.cursor);
+    if (finished)
+      in.moving = nullptr;
+  }
+  ApplyMove(hwnd, rect, finished);
+}
 
 void NoteCursor()
 {
@@ -294,7 +404,9 @@ bool TranslateInput(const QueuedInput& raw, MSG* msg, bool remove)
   bool captured;
   {
     UserGuard guard(UserLock());
-    moving = Input().moving == raw.hwnd;
+    // Input queued for the moving window, or for one of its children before the move began,
+    // belongs to the move.
+    moving = Input().moving != nullptr && RootOf(raw.hwnd) == Input().moving;
     captured = Input().capture == raw.hwnd;
     if (remove) {
       switch (raw.message) {
@@ -317,33 +429,38 @@ bool TranslateInput(const QueuedInput& raw, MSG* msg, bool remove)
     return true;
   }
   LPARAM screen = MAKELPARAM(raw.screen.x, raw.screen.y);
-  int hit = captured ? HTCLIENT : static_cast<int>(SendMessageW(raw.hwnd, WM_NCHITTEST, 0, screen));
-  if (!IsWindow(raw.hwnd))
+  int hit = HTCLIENT;
+  HWND hwnd = captured ? raw.hwnd : HitTestTarget(raw, remove, &hit);
+  if (hwnd == nullptr || !IsWindow(hwnd))
     return false;
+  msg->hwnd = hwnd;
   bool buttonDown = raw.message == WM_LBUTTONDOWN || raw.message == WM_RBUTTONDOWN || raw.message == WM_MBUTTONDOWN;
   if (remove && buttonDown) {
-    HWND root = RootOf(raw.hwnd);
+    NotifyParentsOfPress(hwnd, raw.message, raw.screen);
+    if (!IsWindow(hwnd))
+      return false;
+    HWND root = RootOf(hwnd);
     bool noActivate = (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
     if (root != GetActiveWindow() && !noActivate) {
-      LRESULT answer = SendMessageW(raw.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(hit, raw.message));
+      LRESULT answer = SendMessageW(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(hit, raw.message));
       if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
-        SetActiveWindow(root);
+        ActivateWindow(root, WA_CLICKACTIVE);
       if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
         return false;
     }
   }
-  if (remove && !captured && IsWindow(raw.hwnd)) {
-    SendMessageW(raw.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(raw.hwnd), MAKELPARAM(hit, raw.message));
+  if (remove && !captured && IsWindow(hwnd)) {
+    SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(hit, raw.message));
     NoteCursor();
   }
-  if (!IsWindow(raw.hwnd))
+  if (!IsWindow(hwnd))
     return false;
   UINT message = raw.message;
   if (remove && buttonDown) {
-    bool dblclks = hit != HTCLIENT || (GetClassLongPtrW(raw.hwnd, GCL_STYLE) & CS_DBLCLKS);
+    bool dblclks = hit != HTCLIENT || (GetClassLongPtrW(hwnd, GCL_STYLE) & CS_DBLCLKS);
     UserGuard guard(UserLock());
     InputState& in = Input();
-    bool isDouble = dblclks && in.lastClickWindow == raw.hwnd && in.lastClickMessage == raw.message &&
+    bool isDouble = dblclks && in.lastClickWindow == hwnd && in.lastClickMessage == raw.message &&
                     raw.time - in.lastClickTime <= kDoubleClickTime &&
                     std::abs(raw.screen.x - in.lastClickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                     std::abs(raw.screen.y - in.lastClickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
@@ -351,7 +468,7 @@ bool TranslateInput(const QueuedInput& raw, MSG* msg, bool remove)
       message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
       in.lastClickWindow = nullptr;
     } else {
-      in.lastClickWindow = raw.hwnd;
+      in.lastClickWindow = hwnd;
       in.lastClickMessage = raw.message;
       in.lastClickTime = raw.time;
       in.lastClickPoint = raw.screen;
@@ -359,7 +476,7 @@ bool TranslateInput(const QueuedInput& raw, MSG* msg, bool remove)
   }
   if (hit == HTCLIENT) {
     POINT pt = raw.screen;
-    ScreenToClient(raw.hwnd, &pt);
+    ScreenToClient(hwnd, &pt);
     msg->message = message;
     msg->lParam = MAKELPARAM(pt.x, pt.y);
   } else {
@@ -374,7 +491,6 @@ bool DueHover(ThreadQueue& queue, MSG* msg, bool remove, Clock::time_point* next
 {
   HWND tracked;
   POINT cursor;
-  WPARAM keys;
   {
     UserGuard guard(UserLock());
     InputState& in = Input();
@@ -388,6 +504,18 @@ bool DueHover(ThreadQueue& queue, MSG* msg, bool remove, Clock::time_point* next
     }
     tracked = in.tracked;
     cursor = in.cursor;
+  }
+  // A window that the pointer has left (or that has moved away from it) hovers no more.
+  if (!PointerOverClient(tracked, cursor)) {
+    CheckLeave();
+    return false;
+  }
+  WPARAM keys;
+  {
+    UserGuard guard(UserLock());
+    InputState& in = Input();
+    if (in.tracked != tracked || !(in.trackFlags & TME_HOVER))
+      return false;
     keys = MouseKeyFlags(in.syncKeys);
     if (remove)
       in.trackFlags &= ~static_cast<DWORD>(TME_HOVER);
@@ -402,6 +530,23 @@ bool DueHover(ThreadQueue& queue, MSG* msg, bool remove, Clock::time_point* next
 
 using namespace w32;
 
+namespace w32 {
+
+UINT SendDisplayInput(UINT count, const INPUT* inputs)
+{
+  if (inputs == nullptr)
+    return 0;
+  for (UINT i = 0; i < count; ++i) {
+    if (inputs[i].type == INPUT_MOUSE)
+      MouseEvent(inputs[i].mi, true);
+    else if (inputs[i].type == INPUT_KEYBOARD)
+      KeyEvent(inputs[i].ki);
+  }
+  return count;
+}
+
+}  // namespace w32
+
 UINT SendInput(UINT count, LPINPUT inputs, int size)
 {
   if (inputs == nullptr || size != static_cast<int>(sizeof(INPUT))) {
@@ -410,7 +555,7 @@ UINT SendInput(UINT count, LPINPUT inputs, int size)
   }
   for (UINT i = 0; i < count; ++i) {
     if (inputs[i].type == INPUT_MOUSE)
-      MouseEvent(inputs[i].mi);
+      MouseEvent(inputs[i].mi, false);
     else if (inputs[i].type == INPUT_KEYBOARD)
       KeyEvent(inputs[i].ki);
   }
@@ -420,11 +565,14 @@ UINT SendInput(UINT count, LPINPUT inputs, int size)
 BOOL SetCursorPos(int x, int y)
 {
   RECT screen = Driver().ScreenRect();
+  POINT now;
   {
     UserGuard guard(UserLock());
     Input().cursor = POINT{std::clamp<LONG>(x, screen.left, screen.right - 1), std::clamp<LONG>(y, screen.top, screen.bottom - 1)};
+    now = Input().cursor;
     NoteMouseMoved(Input().cursor);
   }
+  Driver().MovePointer(now);
   QueueMouse(WM_MOUSEMOVE, 0, Now());
   CheckLeave();
   return TRUE;
@@ -484,7 +632,6 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  bool leaveNow = false;
   {
     UserGuard guard(UserLock());
     InputState& in = Input();
@@ -516,11 +663,10 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
       if (auto queue = LookupWindowQuiet(in.tracked)->queue)
         queue->Wake();
     }
-    leaveNow = (flags & TME_LEAVE) != 0;
   }
-  // Asking for leave tracking while the pointer is already elsewhere reports the leave at once.
-  if (leaveNow)
-    CheckLeave();
+  // Asked while the pointer is already elsewhere, hover tracking is ignored and a leave is
+  // reported at once.
+  CheckLeave();
   return TRUE;
 }
 

@@ -4,9 +4,12 @@
 //
 // Injected input is routed as real input is: mouse input to the capture window, or else to the
 // topmost visible window under the point (a disabled child passes it to its parent; a disabled
-// top-level window gets none); keyboard input to the focus window. Each event is queued to the
-// thread that owns the target window; the hit test, WM_SETCURSOR and double-click detection happen
-// when that thread retrieves the event, as with real input.
+// top-level window gets none; layered windows let it through where they show nothing: alpha-0
+// pixels of an UpdateLayeredWindow picture, colour-key pixels); keyboard input to the focus window.
+// Each event is queued to the thread that owns the target window; the hit test (a window answering
+// HTTRANSPARENT passes the input to the window below it), WM_PARENTNOTIFY, activation,
+// WM_SETCURSOR and double-click detection happen when that thread retrieves the event, as with real
+// input. SetCursorPos and SendInput also move the display's pointer (the X pointer under x11).
 #include "platform/base/types.h"
 
 // Virtual keys.
@@ -179,4 +182,7 @@ struct CaretState {
   int hideCount;
 };
 bool GetCaretState(CaretState* state);
+// SendInput for display drivers: the same routing, but the pointer motion it carries already
+// happened on the display, so the driver is not asked to move its pointer there.
+UINT SendDisplayInput(UINT count, const INPUT* inputs);
 }  // namespace w32

@@ -54,9 +54,13 @@ Region WindowShape(Window* w)
   return r == nullptr ? Region() : r->region;
 }
 
-// Adds a rectangle (client coordinates) to a window's update region; children that the parent
-// paints over without clipping are invalidated with it.
-void AddInvalid(HWND hwnd, const Region& area, bool erase)
+// Which children an invalidation reaches: those the parent paints over without clipping them
+// (the default), all of them (RDW_ALLCHILDREN) or none (RDW_NOCHILDREN).
+enum class Children { ByStyle, All, None };
+
+// Adds a rectangle (client coordinates) to a window's update region, and the parts of it that
+// children cover to theirs as `children` says.
+void AddInvalid(HWND hwnd, const Region& area, bool erase, Children children = Children::ByStyle)
 {
   Window* w = LookupWindowQuiet(hwnd);
   if (w == nullptr)
@@ -66,14 +70,15 @@ void AddInvalid(HWND hwnd, const Region& area, bool erase)
     return;
   w->update = w->update.Union(part);
   w->erase = w->erase || erase;
-  if (!(w->style & WS_CLIPCHILDREN))
+  bool reach = children == Children::All || (children == Children::ByStyle && !(w->style & WS_CLIPCHILDREN));
+  if (reach)
     for (HWND child : w->children) {
       Window* c = LookupWindowQuiet(child);
       if (c == nullptr || !(c->style & WS_VISIBLE))
         continue;
       Region inChild = part;
       inChild.Offset(-(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
-      AddInvalid(child, inChild, erase);
+      AddInvalid(child, inChild, erase, children);
     }
   w->queue->Wake();
 }
@@ -176,6 +181,10 @@ bool ResolveWindowTarget(HWND hwnd, bool clientArea, DrawTarget* target)
       shape.Offset(o.x, o.y);
       visible = visible.Intersect(shape);
     }
+  // The picture of a window drawn by UpdateLayeredWindow is the one it was given: painting through
+  // its DCs (WM_PAINT, the class background) changes nothing of it.
+  if (root->layeredByUpdate)
+    visible = Region();
   target->pixels = root->backing;
   target->origin = POINT{area.left, area.top};
   target->visible = visible.Intersect(Region(RECT{0, 0, root->backing->width, root->backing->height}));
@@ -414,19 +423,19 @@ BOOL UpdateWindow(HWND hwnd)
 
 namespace {
 
-void UpdateTree(HWND hwnd, bool children)
+void UpdateTree(HWND hwnd, Children children)
 {
   UpdateWindow(hwnd);
-  if (!children)
-    return;
   std::vector<HWND> list;
   {
     UserGuard guard(UserLock());
-    if (Window* w = LookupWindowQuiet(hwnd))
+    Window* w = LookupWindowQuiet(hwnd);
+    bool reach = children == Children::All || (children == Children::ByStyle && w && !(w->style & WS_CLIPCHILDREN));
+    if (w != nullptr && reach)
       list = w->children;
   }
   for (HWND child : list)
-    UpdateTree(child, true);
+    UpdateTree(child, children);
 }
 
 }  // namespace
@@ -435,14 +444,17 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 {
   if (!IsWindow(hwnd))
     return FALSE;
-  bool children = (flags & RDW_ALLCHILDREN) != 0;
+  Children reach = (flags & RDW_ALLCHILDREN)   ? Children::All
+                   : (flags & RDW_NOCHILDREN) ? Children::None
+                                              : Children::ByStyle;
   if (flags & RDW_INVALIDATE) {
-    if (region != nullptr)
-      InvalidateRgn(hwnd, region, (flags & RDW_ERASE) != 0);
-    else
-      InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
-    if (children && rect == nullptr && region == nullptr)
-      InvalidateTree(hwnd);
+    auto* r = static_cast<HRGN__*>(LookupGdiObject(region, OBJ_REGION));
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return FALSE;
+    Region area = r != nullptr ? r->region : rect != nullptr ? Region(*rect) : Region(ClientBounds(w));
+    AddInvalid(hwnd, area, (flags & RDW_ERASE) != 0, reach);
   }
   if (flags & RDW_VALIDATE) {
     if (region != nullptr)
@@ -451,7 +463,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
       ValidateRect(hwnd, rect);
   }
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
-    UpdateTree(hwnd, children);
+    UpdateTree(hwnd, reach);
   return TRUE;
 }
 
@@ -518,6 +530,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
       return FALSE;
     w->layeredKey = colorKey;
     w->layeredFlags = flags;
+    w->layeredByUpdate = true;
     if (blend != nullptr)
       w->layeredAlpha = blend->SourceConstantAlpha;
     backing = w->backing;
@@ -559,6 +572,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF colorKey, BYTE alpha, DWORD 
     w->layeredKey = colorKey;
     w->layeredAlpha = (flags & LWA_ALPHA) ? alpha : 255;
     w->layeredFlags = flags;
+    w->layeredByUpdate = false;
   }
   Driver().WindowLayeredChanged(hwnd);
   return TRUE;
@@ -592,7 +606,7 @@ BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags)
   if (LookupDc(dc) == nullptr)
     return FALSE;
   if (ownThread)
-    UpdateTree(hwnd, true);
+    UpdateTree(hwnd, Children::All);
   bool clientOnly = (flags & PW_CLIENTONLY) != 0;
   RECT area;
   if (clientOnly)

@@ -82,10 +82,24 @@ bool MatchesWindow(HWND target, HWND filter)
   return false;
 }
 
+bool OwnsTopLevelWindow(const ThreadQueue& queue)
+{
+  UserGuard guard(UserLock());
+  for (HWND top : TopLevelOrder())
+    if (Window* w = LookupWindowQuiet(top); w != nullptr && w->queue.get() == &queue)
+      return true;
+  return false;
+}
+
 bool PeekInternal(ThreadQueue& queue, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove,
                   Clock::time_point* next)
 {
   *next = Clock::time_point::max();
+  // What the display has sent is taken in without waiting, so that loops that only peek (and never
+  // block in GetMessageW) receive input too. Only a thread with windows on the display does this: a
+  // worker that peeks merely to have a queue must not end up handling the display's events.
+  if (Driver().EventDescriptor() >= 0 && OwnsTopLevelWindow(queue))
+    Driver().ProcessEvents();
   for (;;) {
     DeliverSentMessages(queue);
     // Posted messages.

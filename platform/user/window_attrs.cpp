@@ -107,6 +107,8 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
     } else {
       layeredChanged = ((w->exStyle ^ change.styleNew) & WS_EX_LAYERED) != 0;
       w->exStyle = change.styleNew;
+      if (!(w->exStyle & WS_EX_LAYERED))
+        w->layeredByUpdate = false;
     }
     layeredChanged = layeredChanged && IsTopLevel(w);
   }

@@ -48,11 +48,24 @@ void Unlink(Window* w)
     list->erase(std::remove(list->begin(), list->end(), w->handle), list->end());
 }
 
+// Messages still queued for a window that is going away would reach whatever object the program
+// has freed on WM_NCDESTROY: they go with the window, as its timers do.
+void DropQueuedMessages(ThreadQueue& queue, HWND hwnd)
+{
+  std::lock_guard<std::mutex> guard(queue.lock);
+  queue.posted.erase(std::remove_if(queue.posted.begin(), queue.posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+                     queue.posted.end());
+  queue.input.erase(std::remove_if(queue.input.begin(), queue.input.end(),
+                                   [&](const QueuedInput& in) { return in.hwnd == hwnd; }),
+                    queue.input.end());
+}
+
 // Frees what is left of a window once its last message has been delivered.
 void Release(HWND hwnd)
 {
   bool topLevel = false;
   HRGN region = nullptr;
+  std::shared_ptr<ThreadQueue> queue;
   {
     UserGuard guard(UserLock());
     Window* w = LookupWindowQuiet(hwnd);
@@ -60,6 +73,7 @@ void Release(HWND hwnd)
       return;
     topLevel = IsTopLevel(w);
     region = w->windowRegion;
+    queue = w->queue;
     Unlink(w);
     auto& timers = w->queue->timers;
     if (w->queue == CurrentQueue())
@@ -67,6 +81,8 @@ void Release(HWND hwnd)
                    timers.end());
     ForgetWindow(hwnd);
   }
+  // The queue's own lock is taken without the window manager's, as the queue's owner does.
+  DropQueuedMessages(*queue, hwnd);
   if (region != nullptr)
     DeleteObject(region);
   if (topLevel)
@@ -99,7 +115,8 @@ void DestroyTree(HWND hwnd)
 }
 
 // The window's frame from WM_NCCALCSIZE: the client rectangle relative to the window's corner.
-void CalcClient(HWND hwnd, BOOL valid, WINDOWPOS* pos)
+// With `valid`, the window also learns its previous window and client rectangles.
+void CalcClient(HWND hwnd, BOOL valid, WINDOWPOS* pos, const RECT* oldRect = nullptr, const RECT* oldClient = nullptr)
 {
   NCCALCSIZE_PARAMS params{};
   RECT rect;
@@ -111,8 +128,11 @@ void CalcClient(HWND hwnd, BOOL valid, WINDOWPOS* pos)
     rect = w->rect;
   }
   params.rgrc[0] = rect;
-  params.rgrc[1] = rect;
-  params.rgrc[2] = rect;
+  params.rgrc[1] = oldRect != nullptr ? *oldRect : rect;
+  params.rgrc[2] = params.rgrc[1];
+  if (oldRect != nullptr && oldClient != nullptr)
+    params.rgrc[2] = RECT{oldRect->left + oldClient->left, oldRect->top + oldClient->top, oldRect->left + oldClient->right,
+                          oldRect->top + oldClient->bottom};
   params.lppos = pos;
   CallProc(hwnd, WM_NCCALCSIZE, valid, reinterpret_cast<LPARAM>(&params));
   UserGuard guard(UserLock());
@@ -145,9 +165,24 @@ void ReleaseSilently(HWND hwnd)
   Release(hwnd);
 }
 
-void RecalcClient(HWND hwnd, WINDOWPOS* pos)
+void RecalcClient(HWND hwnd, WINDOWPOS* pos, const RECT& oldRect, const RECT& oldClient)
 {
-  CalcClient(hwnd, TRUE, pos);
+  CalcClient(hwnd, TRUE, pos, &oldRect, &oldClient);
+}
+
+void NotifyParent(HWND child, UINT event)
+{
+  HWND parent;
+  LONG_PTR id;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(child);
+    if (w == nullptr || w->parent == nullptr || !(w->style & WS_CHILD) || (w->exStyle & WS_EX_NOPARENTNOTIFY))
+      return;
+    parent = w->parent;
+    id = w->id;
+  }
+  SendMessageW(parent, WM_PARENTNOTIFY, MAKEWPARAM(event, static_cast<WORD>(id)), reinterpret_cast<LPARAM>(child));
 }
 
 void PlaceWindow(Window* w, const RECT& rect)
@@ -237,25 +272,23 @@ HWND InsertWindow(std::unique_ptr<Window> window, const RECT& rect)
     while (at != order.end() && LookupWindowQuiet(*at) && (LookupWindowQuiet(*at)->exStyle & WS_EX_TOPMOST))
       ++at;
   order.insert(at, hwnd);
+  KeepOwnedAbove(hwnd);
   return hwnd;
 }
 
-// Step 3 (top-level windows): WM_GETMINMAXINFO may limit the initial size.
-void AskMinMax(HWND hwnd, DWORD style, DWORD exStyle)
+// Step 3 (windows with a sizing border, overlapped windows): the initial size stays within the
+// limits that WM_GETMINMAXINFO gives.
+void AskMinMax(HWND hwnd, DWORD style)
 {
-  MINMAXINFO info{};
-  RECT screen = Driver().ScreenRect();
-  int frame = FrameInsets(style, exStyle).left;
-  info.ptMaxSize = POINT{screen.right - screen.left + 2 * frame, screen.bottom - screen.top + 2 * frame};
-  info.ptMaxPosition = POINT{screen.left - frame, screen.top - frame};
-  info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-  info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-  CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  MINMAXINFO info;
+  if (!HasSizeLimits(style) || !QueryMinMax(hwnd, &info))
+    return;
   UserGuard guard(UserLock());
   if (Window* w = LookupWindowQuiet(hwnd)) {
     RECT r = w->rect;
-    r.right = r.left + std::min<LONG>(r.right - r.left, info.ptMaxTrackSize.x);
-    r.bottom = r.top + std::min<LONG>(r.bottom - r.top, info.ptMaxTrackSize.y);
+    SIZE size = ClampToTrackSize(SIZE{r.right - r.left, r.bottom - r.top}, info, false);
+    r.right = r.left + size.cx;
+    r.bottom = r.top + size.cy;
     PlaceWindow(w, r);
   }
 }
@@ -296,6 +329,9 @@ void FinishCreation(HWND hwnd, DWORD style)
   }
   CallProc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top));
   CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(rect.left + client.left, rect.top + client.top));
+  NotifyParent(hwnd, WM_CREATE);
+  if (!IsWindow(hwnd))
+    return;
   if (style & WS_MAXIMIZE)
     ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
   else if (style & WS_MINIMIZE)
@@ -349,9 +385,17 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  if (!child) {
+  if (!child)
     Driver().WindowCreated(hwnd);
-    AskMinMax(hwnd, style, exStyle);
+  AskMinMax(hwnd, style);
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    rect = w->rect;
   }
   CREATESTRUCTW cs{param, instance, menu, parent, static_cast<int>(rect.bottom - rect.top),
                    static_cast<int>(rect.right - rect.left), static_cast<int>(rect.top), static_cast<int>(rect.left),
@@ -367,8 +411,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 BOOL DestroyWindow(HWND hwnd)
 {
   using namespace w32;
-  std::vector<HWND> owned;
-  bool visible = false;
+  bool child = false;
   {
     UserGuard guard(UserLock());
     Window* w = LookupWindow(hwnd);
@@ -381,26 +424,32 @@ BOOL DestroyWindow(HWND hwnd)
     if (w->destroying)
       return TRUE;
     w->destroying = true;
+    child = !IsTopLevel(w);
+  }
+  // Step 1: the parent hears of it before anything happens to the child.
+  if (child)
+    NotifyParent(hwnd, WM_DESTROY);
+  // Step 2: a visible window is hidden first, a child as by ShowWindow (with WM_SHOWWINDOW).
+  if (IsWindow(hwnd) && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)) {
+    if (child)
+      ShowWindow(hwnd, SW_HIDE);
+    else
+      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // Step 3: owned windows go before their owner.
+  std::vector<HWND> owned;
+  {
+    UserGuard guard(UserLock());
     for (HWND top : TopLevelOrder())
       if (Window* o = LookupWindowQuiet(top); o != nullptr && o->owner == hwnd)
         owned.push_back(top);
-    visible = (w->style & WS_VISIBLE) != 0;
   }
-  // Owned windows go first.
   for (HWND o : owned)
     DestroyWindow(o);
-  if (visible) {
-    {
-      UserGuard guard(UserLock());
-      if (Window* w = LookupWindowQuiet(hwnd))
-        w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-    }
-    HWND root = RootOf(hwnd);
-    if (root == hwnd)
-      Driver().WindowShown(hwnd, false);
-    else
-      InvalidateRect(GetParent(hwnd), nullptr, TRUE);
-  }
+  // Step 4: activation moves elsewhere, then the window and its children are destroyed.
+  if (!IsWindow(hwnd))
+    return TRUE;
   ActivateOtherThan(hwnd);
   DestroyTree(hwnd);
   return TRUE;

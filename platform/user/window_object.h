@@ -73,6 +73,9 @@ struct Window {
   BYTE layeredAlpha = 255;
   COLORREF layeredKey = 0;
   DWORD layeredFlags = 0;
+  // The layered attributes came from UpdateLayeredWindow (ULW_ flags: ULW_ALPHA means per-pixel
+  // alpha) rather than from SetLayeredWindowAttributes (LWA_ flags: LWA_ALPHA is a constant alpha).
+  bool layeredByUpdate = false;
   // Top-level windows only.
   std::shared_ptr<PixelBuffer> backing;
 };
@@ -121,11 +124,16 @@ struct InputState {
   DWORD hoverTime = 400;
   std::chrono::steady_clock::time_point hoverStart;
   POINT hoverOrigin{0, 0};
-  // A caption drag or border resize that the layer tracks itself.
+  // A caption drag or border resize that the layer tracks itself: where the button went down, the
+  // window's rectangle then, and the size limits that hold while sizing.
   HWND moving = nullptr;
   int moveHit = 0;
   POINT moveStart{0, 0};
   RECT moveRect{0, 0, 0, 0};
+  SIZE moveMin{0, 0};
+  SIZE moveMax{0, 0};
+  // Where the pointer was when the left button last went up.
+  POINT leftUpAt{0, 0};
   // Caret.
   HWND caretWindow = nullptr;
   POINT caretPos{0, 0};
@@ -137,6 +145,14 @@ InputState& Input();
 // The pointer position, read under the lock (any thread).
 POINT CursorNow();
 
+// Windows whose size WM_GETMINMAXINFO limits: those with a sizing border, and overlapped windows.
+bool HasSizeLimits(DWORD style);
+// The window's size limits: defaults for its style and place, then WM_GETMINMAXINFO. False when the
+// window is gone afterwards.
+bool QueryMinMax(HWND hwnd, MINMAXINFO* info);
+// A size held within the tracking limits; a minimised window is exempt from the minimum.
+SIZE ClampToTrackSize(SIZE size, const MINMAXINFO& info, bool minimized);
+
 // Frame thickness of a style: how far the client area is inset from the window rectangle.
 RECT FrameInsets(DWORD style, DWORD exStyle);
 
@@ -144,10 +160,16 @@ RECT FrameInsets(DWORD style, DWORD exStyle);
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Sets position and size without the messages of SetWindowPos (lock held).
 void PlaceWindow(Window* w, const RECT& rect);
+// SetActiveWindow with the WM_ACTIVATE state to report: WA_ACTIVE, or WA_CLICKACTIVE when a click
+// activates the window.
+HWND ActivateWindow(HWND hwnd, WORD how);
 // Moves activation away from a window that is being hidden or destroyed.
 void ActivateOtherThan(HWND hwnd);
 // Clears focus, capture, tracking and caret references to a window that is going away.
 void ForgetWindow(HWND hwnd);
+// Brings the window that the layer moves or sizes up to the pointer's latest position, and ends
+// the move when the button is already up (after a press that waited in the queue).
+void CatchUpMove();
 // Resets the hover timer after the mouse moved (lock held).
 void NoteMouseMoved(POINT screen);
 // Tells the display driver when the current cursor has changed since the last call.
@@ -157,12 +179,22 @@ void FlushPixels();
 // Frees a window and its children without calling their procedures: for windows whose thread
 // has ended, where the objects behind the procedures may already be gone.
 void ReleaseSilently(HWND hwnd);
-// Asks the window for its client area again (WM_NCCALCSIZE).
-void RecalcClient(HWND hwnd, WINDOWPOS* pos);
+// Asks the window for its client area again (WM_NCCALCSIZE), telling it the window and client
+// rectangles it had before the change (parent coordinates).
+void RecalcClient(HWND hwnd, WINDOWPOS* pos, const RECT& oldRect, const RECT& oldClient);
+// Puts owned top-level windows back in front of their owners after `moved` changed its place in
+// the z-order (lock held).
+void KeepOwnedAbove(HWND moved);
+// Sends WM_PARENTNOTIFY about a child's creation or destruction (`event`) to its parent, unless the
+// child has WS_EX_NOPARENTNOTIFY.
+void NotifyParent(HWND child, UINT event);
 // Invalidates the whole client area of a window and all its descendants.
 void InvalidateTree(HWND hwnd);
 // The window that mouse input at a screen point goes to; `blocked` when a disabled top-level
 // window under the point swallows it.
 HWND InputWindowFromPoint(POINT pt, bool* blocked);
+// Where mouse input goes when the window under the point answers HTTRANSPARENT: a window further
+// back under the point (a sibling, or another top-level window), or else the window's parent.
+HWND InputWindowBelow(HWND hwnd, POINT screen);
 
 }  // namespace w32

@@ -49,6 +49,20 @@ void Restack(Window* w, HWND after)
     auto it = std::find(list->begin(), list->end(), after);
     list->insert(it == list->end() ? list->begin() : it + 1, w->handle);
   }
+  if (topLevel)
+    KeepOwnedAbove(w->handle);
+}
+
+bool IsOwnedBy(HWND hwnd, HWND owner)
+{
+  Window* w = LookupWindowQuiet(hwnd);
+  // Owner chains are short; the bound only guards against a cycle made through GWLP_HWNDPARENT.
+  for (int depth = 0; w != nullptr && w->owner != nullptr && depth < 64; ++depth) {
+    if (w->owner == owner)
+      return true;
+    w = LookupWindowQuiet(w->owner);
+  }
+  return false;
 }
 
 bool ContainsPoint(Window* w, POINT inParent)
@@ -60,6 +74,42 @@ bool ContainsPoint(Window* w, POINT inParent)
   return true;
 }
 
+// A layered window lets input through where it shows nothing: where a window drawn by
+// UpdateLayeredWindow with per-pixel alpha has alpha 0, and where it shows its colour key.
+bool LayeredPassesInput(Window* w, POINT inWindow)
+{
+  if (!(w->exStyle & WS_EX_LAYERED) || !w->backing || !w->backing->Valid())
+    return false;
+  if (inWindow.x < 0 || inWindow.y < 0 || inWindow.x >= w->backing->width || inWindow.y >= w->backing->height)
+    return false;
+  uint32_t pixel = w->backing->Row(inWindow.y)[inWindow.x];
+  if (w->layeredByUpdate && (w->layeredFlags & ULW_ALPHA) && (pixel >> 24) == 0)
+    return true;
+  // LWA_COLORKEY and ULW_COLORKEY are the same bit.
+  if (w->layeredFlags & LWA_COLORKEY) {
+    COLORREF color = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    return color == (w->layeredKey & 0xFFFFFF);
+  }
+  return false;
+}
+
+// Whether mouse input at a screen point stops at this top-level window (disabled ones included).
+bool TopLevelTakesInput(Window* w, POINT pt)
+{
+  if (w == nullptr || !(w->style & WS_VISIBLE) || !ContainsPoint(w, pt))
+    return false;
+  // Layered click-through windows (window shadows) let the input pass.
+  if ((w->exStyle & WS_EX_LAYERED) && (w->exStyle & WS_EX_TRANSPARENT))
+    return false;
+  return !LayeredPassesInput(w, POINT{pt.x - w->rect.left, pt.y - w->rect.top});
+}
+
+bool ChildTakesInput(Window* c, POINT inParent)
+{
+  return c != nullptr && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && !(c->exStyle & WS_EX_TRANSPARENT) &&
+         ContainsPoint(c, inParent);
+}
+
 // The deepest visible, enabled child under a point given in the window's client coordinates.
 HWND ChildAt(HWND hwnd, POINT pt)
 {
@@ -68,13 +118,27 @@ HWND ChildAt(HWND hwnd, POINT pt)
     return hwnd;
   for (HWND child : w->children) {
     Window* c = LookupWindowQuiet(child);
-    if (c == nullptr || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !ContainsPoint(c, pt))
-      continue;
-    if (c->exStyle & WS_EX_TRANSPARENT)
-      continue;
-    return ChildAt(child, POINT{pt.x - c->rect.left - c->client.left, pt.y - c->rect.top - c->client.top});
+    if (ChildTakesInput(c, pt))
+      return ChildAt(child, POINT{pt.x - c->rect.left - c->client.left, pt.y - c->rect.top - c->client.top});
   }
   return hwnd;
+}
+
+// The input window under a point among the top-level windows from `from` on, front to back.
+HWND TopLevelInputFrom(std::vector<HWND>::const_iterator from, POINT pt, bool* blocked)
+{
+  *blocked = false;
+  for (auto it = from; it != TopLevelOrder().cend(); ++it) {
+    Window* w = LookupWindowQuiet(*it);
+    if (!TopLevelTakesInput(w, pt))
+      continue;
+    if (w->style & WS_DISABLED) {
+      *blocked = true;
+      return nullptr;
+    }
+    return ChildAt(*it, POINT{pt.x - w->rect.left - w->client.left, pt.y - w->rect.top - w->client.top});
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -82,21 +146,65 @@ HWND ChildAt(HWND hwnd, POINT pt)
 HWND InputWindowFromPoint(POINT pt, bool* blocked)
 {
   UserGuard guard(UserLock());
-  *blocked = false;
-  for (HWND top : TopLevelOrder()) {
-    Window* w = LookupWindowQuiet(top);
-    if (w == nullptr || !(w->style & WS_VISIBLE) || !ContainsPoint(w, pt))
-      continue;
-    // Layered click-through windows (window shadows) let the input pass.
-    if ((w->exStyle & WS_EX_LAYERED) && (w->exStyle & WS_EX_TRANSPARENT))
-      continue;
-    if (w->style & WS_DISABLED) {
-      *blocked = true;
-      return nullptr;
-    }
-    return ChildAt(top, POINT{pt.x - w->rect.left - w->client.left, pt.y - w->rect.top - w->client.top});
+  return TopLevelInputFrom(TopLevelOrder().cbegin(), pt, blocked);
+}
+
+HWND InputWindowBelow(HWND hwnd, POINT screen)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  if (w == nullptr)
+    return nullptr;
+  if (w->parent == nullptr) {
+    const auto& order = TopLevelOrder();
+    auto it = std::find(order.cbegin(), order.cend(), hwnd);
+    bool blocked;
+    return it == order.cend() ? nullptr : TopLevelInputFrom(it + 1, screen, &blocked);
   }
-  return nullptr;
+  // A sibling further back under the point, or else the parent itself.
+  Window* parent = LookupWindowQuiet(w->parent);
+  if (parent == nullptr)
+    return nullptr;
+  POINT origin = ClientScreenOrigin(w->parent);
+  POINT pt{screen.x - origin.x, screen.y - origin.y};
+  auto it = std::find(parent->children.begin(), parent->children.end(), hwnd);
+  for (; it != parent->children.end(); ++it) {
+    Window* c = LookupWindowQuiet(*it);
+    if (*it != hwnd && ChildTakesInput(c, pt))
+      return ChildAt(*it, POINT{pt.x - c->rect.left - c->client.left, pt.y - c->rect.top - c->client.top});
+  }
+  return w->parent;
+}
+
+void KeepOwnedAbove(HWND moved)
+{
+  auto& order = TopLevelOrder();
+  auto indexOf = [&](HWND h) { return std::find(order.begin(), order.end(), h); };
+  Window* w = LookupWindowQuiet(moved);
+  if (w == nullptr || w->parent != nullptr || indexOf(moved) == order.end())
+    return;
+  // Pass 1: a window put behind its owner comes to lie directly in front of it; in front of a
+  // topmost owner it is topmost too.
+  if (Window* owner = LookupWindowQuiet(w->owner); owner != nullptr && indexOf(w->owner) < indexOf(moved)) {
+    order.erase(indexOf(moved));
+    order.insert(indexOf(w->owner), moved);
+    if (owner->exStyle & WS_EX_TOPMOST)
+      w->exStyle |= WS_EX_TOPMOST;
+  }
+  // Pass 2: the windows it owns, directly or through others, that now lie behind it move up to lie
+  // directly in front of it, keeping their order among themselves.
+  std::vector<HWND> behind;
+  for (auto it = indexOf(moved) + 1; it != order.end(); ++it)
+    if (IsOwnedBy(*it, moved))
+      behind.push_back(*it);
+  if (behind.empty())
+    return;
+  for (HWND h : behind) {
+    order.erase(indexOf(h));
+    if (Window* o = LookupWindowQuiet(h); o != nullptr && (w->exStyle & WS_EX_TOPMOST))
+      o->exStyle |= WS_EX_TOPMOST;
+  }
+  order.insert(indexOf(moved), behind.begin(), behind.end());
 }
 
 }  // namespace w32
@@ -203,7 +311,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
   if (!ApplyPosition(hwnd, pos, &change))
     return FALSE;
   if (change.Sized() || (flags & SWP_FRAMECHANGED))
-    RecalcClient(hwnd, &pos);
+    RecalcClient(hwnd, &pos, change.oldRect, change.oldClient);
   {
     UserGuard guard(UserLock());
     Window* w = LookupWindowQuiet(hwnd);
@@ -272,17 +380,9 @@ void Maximize(HWND hwnd)
       return;
     if (w->show == ShowState::Normal)
       w->restoreRect = w->rect;
-    RECT area = w->parent == nullptr ? Driver().WorkArea() : RECT{0, 0, 0, 0};
-    if (w->parent != nullptr)
-      if (Window* parent = LookupWindowQuiet(w->parent))
-        area = RECT{0, 0, parent->client.right - parent->client.left, parent->client.bottom - parent->client.top};
-    int frame = FrameInsets(w->style, w->exStyle).left;
-    info.ptMaxPosition = POINT{area.left - frame, area.top - frame};
-    info.ptMaxSize = POINT{area.right - area.left + 2 * frame, area.bottom - area.top + 2 * frame};
-    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
   }
-  CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  if (!QueryMinMax(hwnd, &info))
+    return;
   {
     UserGuard guard(UserLock());
     Window* w = LookupWindowQuiet(hwnd);
@@ -379,7 +479,10 @@ BOOL ShowWindow(HWND hwnd, int command)
     return wasVisible;
   if (!wasVisible) {
     CallProc(hwnd, WM_SHOWWINDOW, TRUE, 0);
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A top-level window that the command activates is activated inside this call, before it
+    // hears WM_WINDOWPOSCHANGED.
+    UINT noActivate = topLevel && activate ? 0 : SWP_NOACTIVATE;
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | noActivate);
   }
   if (topLevel && activate && IsWindow(hwnd))
     SetActiveWindow(hwnd);
@@ -417,6 +520,16 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
       return FALSE;
     wasDisabled = (w->style & WS_DISABLED) != 0;
     if (wasDisabled == !enable)
+      return wasDisabled;
+  }
+  // A window about to be disabled first ends what it is in the middle of (its default drops the
+  // mouse capture).
+  if (!enable)
+    CallProc(hwnd, WM_CANCELMODE, 0, 0);
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
       return wasDisabled;
     if (enable)
       w->style &= ~static_cast<DWORD>(WS_DISABLED);

@@ -13,7 +13,8 @@ namespace SkinUI {
 
 namespace {
 
-// Images, fonts and other files a skin names are read whole; larger ones are refused.
+// Images, fonts and other files a skin names are read whole, from the resource folder or the
+// package; larger ones are refused.
 constexpr size_t kMaxResourceFileSize = 256u * 1024 * 1024;
 
 LPBYTE CopyToBuffer(const void* bytes, DWORD size)
@@ -71,7 +72,10 @@ DWORD FromPackage(LPCWSTR name, LPBYTE& data)
   ZipEntryInfo entry;
   int index = -1;
   DWORD size = 0;
-  if (FindZipEntry(zip, member, true, &index, &entry) == ZR_OK && entry.unc_size > 0) {
+  // A member may declare far more than it holds (deflate expands up to 1032 times); members are
+  // held to the cap of loose files before anything is allocated for them.
+  if (FindZipEntry(zip, member, true, &index, &entry) == ZR_OK && entry.unc_size > 0 &&
+      static_cast<size_t>(entry.unc_size) <= kMaxResourceFileSize) {
     size = static_cast<DWORD>(entry.unc_size);
     data = static_cast<LPBYTE>(std::malloc(static_cast<size_t>(size) + 1));
     DWORD result = data ? UnzipEntryToMemory(zip, index, data, size) : ZR_ARGS;

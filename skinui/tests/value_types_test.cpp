@@ -184,6 +184,33 @@ TEST(UIString, FormatUsesWideConventionsAndSmallFormatCuts)
   EXPECT_EQ(s.Format(L"<%ls>", big.c_str()), 100002);
 }
 
+// Format measures by growing its buffer; results at and around each growth step, empty results and
+// very long ones must come out whole.
+TEST(UIString, FormatKeepsEmptyAndLongResultsWhole)
+{
+  CUIString s(L"previous text");
+  EXPECT_EQ(s.Format(L""), 0);
+  EXPECT_TRUE(s.IsEmpty());
+  s = L"previous text";
+  EXPECT_EQ(s.Format(L"%ls", L""), 0);
+  EXPECT_TRUE(s.IsEmpty());
+
+  for (int length : {62, 63, 255, 256, 257, 511, 512, 513, 4096, 1 << 20}) {
+    std::wstring text = Repeat(L'x', length - 1) + L"y";
+    EXPECT_EQ(s.Format(L"%ls", text.c_str()), length) << length;
+    EXPECT_EQ(std::wstring(s.GetData()), text) << length;
+  }
+  // Several arguments, the last one read after the buffer has grown.
+  std::wstring half = Repeat(L'h', 300);
+  EXPECT_EQ(s.Format(L"%ls|%d|%ls|%lc", half.c_str(), -2147483647 - 1, half.c_str(), L'z'), 615);
+  EXPECT_EQ(std::wstring(s.GetData()), half + L"|-2147483648|" + half + L"|z");
+
+  // A narrow argument that is not text in the run-time's character set is a format error.
+  s = L"previous text";
+  EXPECT_EQ(s.Format(L"%s", "\xFF\xFE"), -1);
+  EXPECT_TRUE(s.IsEmpty());
+}
+
 TEST(StdPtrArray, GrowsTo11Then22Then44)
 {
   CStdPtrArray array;
@@ -328,6 +355,32 @@ TEST(StdStringPtrMap, ChainsPutNewItemsAndLookupHitsFirst)
   EXPECT_TRUE(map.Remove(L"q"));
   EXPECT_FALSE(map.Remove(L"q"));
   EXPECT_EQ(map.GetSize(), 2);
+}
+
+TEST(StdStringPtrMap, SetReplacesDataInPlaceWithoutReordering)
+{
+  // "a", "q" and "Q" (97, 113, 81) share bucket 1 of 16; "b" has bucket 2 to itself.
+  ASSERT_EQ(Bucket16(L"a"), Bucket16(L"Q"));
+  CStdStringPtrMap map(16);
+  int x, y, z, w;
+  map.Insert(L"a", &x);
+  map.Insert(L"q", &y);
+  map.Insert(L"Q", &z);
+  map.Insert(L"b", &w);
+  auto order = [&] {
+    std::vector<std::wstring> keys;
+    for (int i = 0; i < map.GetSize(); ++i)
+      keys.push_back(map.GetAt(i));
+    return keys;
+  };
+  const std::vector<std::wstring> before = {L"b", L"Q", L"q", L"a"};
+  ASSERT_EQ(order(), before);
+  EXPECT_EQ(map.Set(L"a", &w), &x);  // the tail of its chain
+  EXPECT_EQ(map.Set(L"q", nullptr), &y);
+  EXPECT_EQ(order(), before);
+  EXPECT_EQ(map.Find(L"a", false), &w);
+  EXPECT_EQ(map.Find(L"q", false), nullptr);
+  EXPECT_EQ(order(), before);
 }
 
 TEST(StdStringPtrMap, NullDataCountsAsAbsentAndResizeDiscards)

@@ -201,6 +201,11 @@ TEST(ZipPackage, HostileArchivesGiveResultCodes)
          size_t end = b.size() - 22; b[end + 8] = b[end + 10] = 0xFF; }, false, 0},
       {"directory offset past the end", [](std::vector<BYTE>& b, size_t) { Write32(b, b.size() - 22 + 16, 0x7FFFFFFF); }, false, 0},
       {"multi-disk archive", [](std::vector<BYTE>& b, size_t) { b[b.size() - 22 + 4] = 1; }, false, 0},
+      {"checksum wrong in both headers", [](std::vector<BYTE>& b, size_t r) {
+         Write32(b, r + 16, Read32(b, r + 16) ^ 1); Write32(b, Read32(b, r + 42) + 14, Read32(b, r + 16)); }, true, ZR_CORRUPT},
+      {"local header disagrees on the checksum", [](std::vector<BYTE>& b, size_t r) {
+         size_t local = Read32(b, r + 42); Write32(b, local + 14, Read32(b, local + 14) ^ 1); }, true, ZR_CORRUPT},
+      {"local header names another method", [](std::vector<BYTE>& b, size_t r) { b[Read32(b, r + 42) + 8] = 0; }, true, ZR_CORRUPT},
       {"damaged deflate data", [](std::vector<BYTE>& b, size_t r) {
          size_t local = Read32(b, r + 42); for (size_t i = 60; i < 400; ++i) b[local + i] ^= 0x5A; }, true, ZR_FLATE},
   };

@@ -108,7 +108,8 @@ LPVOID CStdStringPtrMap::Set(LPCWSTR key, LPVOID data)
 {
   if (m_nBuckets == 0 || key == nullptr)
     return data;
-  if (TITEM* item = FindItem(key, true)) {
+  // Replacing data is not a lookup: the chain keeps its order, since callers iterate the map.
+  if (TITEM* item = FindItem(key, false)) {
     LPVOID previous = item->Data;
     item->Data = data;
     return previous;

@@ -1,13 +1,14 @@
 #include "skinui/utils/UIGeometry.h"
 
-#include <cwchar>
+#include "skinui/utils/UINumber.h"
 
 namespace SkinUI {
 
 namespace {
 
 // Reads up to `count` numbers in base 10 into `out` (zeroed first). After each number exactly one
-// character, whatever it is, is skipped as the separator; numbers missing at the end read as 0.
+// character, whatever it is, is skipped as the separator; numbers missing at the end read as 0, and
+// numbers past the 32-bit range saturate.
 bool ReadNumbers(LPCWSTR text, LONG* out[], int count)
 {
   for (int i = 0; i < count; ++i)
@@ -16,8 +17,8 @@ bool ReadNumbers(LPCWSTR text, LONG* out[], int count)
     return false;
   const wchar_t* p = text;
   for (int i = 0; i < count; ++i) {
-    wchar_t* end = nullptr;
-    *out[i] = static_cast<LONG>(wcstol(p, &end, 10));
+    LPWSTR end = nullptr;
+    *out[i] = UIStrToL(p, &end, 10);
     if (*end == L'\0')
       break;
     p = end + 1;

@@ -1,5 +1,7 @@
 #include "skinui/utils/UIString.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,23 +21,37 @@ wchar_t ToLowerAscii(wchar_t c)
   return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
 
-// Formats into a growing memory stream, so the result is measured and produced in one pass.
-// Returns a malloc'ed text (the caller frees it) and its length, or null on a format error.
+// Formats into a heap buffer that doubles until the text fits: the standard wide formatting
+// functions cannot measure a result without producing it, and they answer -1 both for "too small"
+// and for a real error. A real error sets errno (EILSEQ for an argument that cannot be converted),
+// which ends the loop, and so does a result of more than INT_MAX characters. Returns a malloc'ed
+// text (the caller frees it) and its length, or null on a format error.
 wchar_t* FormatToHeap(LPCWSTR format, va_list args, int& length)
 {
+  if (format == nullptr)
+    return nullptr;
+  constexpr size_t kFirstCapacity = 256;
+  constexpr size_t kMaxCapacity = static_cast<size_t>(INT_MAX) + 1;
   wchar_t* text = nullptr;
-  size_t size = 0;
-  FILE* stream = open_wmemstream(&text, &size);
-  if (!stream)
-    return nullptr;
-  int produced = vfwprintf(stream, format, args);
-  std::fclose(stream);
-  if (produced < 0) {
-    std::free(text);
-    return nullptr;
+  for (size_t capacity = kFirstCapacity; capacity <= kMaxCapacity; capacity *= 2) {
+    auto* grown = static_cast<wchar_t*>(std::realloc(text, capacity * sizeof(wchar_t)));
+    if (grown == nullptr)
+      break;
+    text = grown;
+    va_list attempt;
+    va_copy(attempt, args);
+    errno = 0;
+    int produced = vswprintf(text, capacity, format, attempt);
+    va_end(attempt);
+    if (produced >= 0) {
+      length = produced;
+      return text;
+    }
+    if (errno != 0)
+      break;
   }
-  length = static_cast<int>(size);
-  return text;
+  std::free(text);
+  return nullptr;
 }
 
 }  // namespace

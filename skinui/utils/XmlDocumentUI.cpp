@@ -12,6 +12,7 @@
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/utils/ResourceFile.h"
 #include "skinui/utils/TextConvert.h"
+#include "skinui/utils/UINumber.h"
 #include "skinui/utils/ZipPackage.h"
 
 namespace SkinUI {
@@ -124,7 +125,7 @@ DWORD CXmlAttributeUI::as_uicolor(DWORD /*def*/) const
     ++text;
   if (*text == L'#')
     ++text;
-  return static_cast<DWORD>(wcstoul(text, nullptr, 16));
+  return UIStrToUL(text, nullptr, 16);
 }
 
 CUIPoint CXmlAttributeUI::as_point(int x, int y) const

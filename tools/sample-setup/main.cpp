@@ -2,14 +2,17 @@
 // switches and /DIR="<folder>", installs Pexlite.exe into the folder through the platform layer's
 // paths and exits 0. The services append a trailer "#velmora-sample-setup-mode=<mode>" to the file
 // they serve; the program reads it from its own file and behaves accordingly:
-//   ok      install and exit 0
-//   fail    exit 1 without installing
-//   hang    never finish
-//   chatty  write 1 MiB to its output, then install and exit 0
-//   flood   write to its output without end
+//   ok        install and exit 0
+//   fail      exit 1 without installing
+//   hang      do not finish (it gives up after ten minutes, so a setup whose installer stopped
+//             waiting for it does not stay forever)
+//   chatty    write 1 MiB to its output, then install and exit 0
+//   chatty:N  the same with N bytes of output
+//   flood     write to its output without end
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -88,13 +91,18 @@ int main(int argc, char** argv)
   if (mode == "fail")
     return 1;
   if (mode == "hang") {
-    for (;;)
-      pause();
+    sleep(600);
+    return 1;
   }
   if (mode == "flood")
     WriteOutput(0);
   if (mode == "chatty")
     WriteOutput(1024 * 1024);
+  if (mode.rfind("chatty:", 0) == 0) {
+    size_t bytes = std::strtoull(mode.c_str() + 7, nullptr, 10);
+    if (bytes > 0)
+      WriteOutput(bytes);
+  }
   std::printf("sample-setup: installing into %s\n", folder.c_str());
   return Install(folder) ? 0 : 1;
 }

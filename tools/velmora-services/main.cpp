@@ -2,16 +2,29 @@
 // loopback: the maker's service host (download-address lookup), the maker's web host (usage events,
 // licence page), the download host (the setup package) and the public IP lookup service.
 //
-//   velmora-services [--port N] [--lookup string|object|state1|invalid|noanswer]
-//                    [--package FILE] [--package-size BYTES] [--setup-mode ok|fail|hang|flood]
+//   velmora-services [--port N] [--lookup string|object|state1|invalid|noanswer|deep|deep-data]
+//                    [--depth N] [--lookup-state JSON] [--ip-answer TEXT]
+//                    [--package FILE] [--package-size BYTES] [--setup-mode MODE]
 //                    [--rate BYTES_PER_SECOND] [--drop-after BYTES] [--status404] [--no-length]
-//                    [--event-log FILE]
+//                    [--event-log FILE] [--request-log FILE] [--silent]
 //
 // It prints "listening on http://127.0.0.1:PORT" once it accepts connections and runs until killed.
 // The package is FILE (the sample setup program) with the setup mode appended as a trailer the
 // sample setup reads from its own file, or BYTES of filler for benchmarks.
+//
+// Hostile answers for tests: "--lookup deep" nests an array N levels deep (--depth) beside the
+// answer's members, "--lookup deep-data" does the same inside the data string; "--lookup-state"
+// writes the given JSON text as the answer's state; "--ip-answer" is the IP service's whole body;
+// "--silent" accepts connections and never answers anything.
+//
+// Every request is checked against what the installer must send (method, path and query, content
+// type, body); one that does not match is answered 400 and reported on standard error. With
+// --request-log each request is logged as "METHOD TARGET -> STATUS".
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <json/json.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +37,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,6 +52,11 @@ struct Options {
   bool status404 = false;
   bool noLength = false;
   std::string eventLog;
+  std::string requestLog;
+  int depth = 2000;
+  std::string lookupState;  // JSON text; empty: 0, or 1 for --lookup state1
+  std::string ipAnswer = "{\"ip\":\"127.0.0.1\",\"pro\":\"\",\"city\":\"loopback\"}";
+  bool silent = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -67,6 +86,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
     } else if (arg == "--no-length") {
       options.noLength = true;
     } else if (arg == "--event-log" && value(options.eventLog)) {
+    } else if (arg == "--request-log" && value(options.requestLog)) {
+    } else if (arg == "--depth" && value(text)) {
+      options.depth = std::atoi(text.c_str());
+    } else if (arg == "--lookup-state" && value(options.lookupState)) {
+    } else if (arg == "--ip-answer" && value(options.ipAnswer)) {
+    } else if (arg == "--silent") {
+      options.silent = true;
     } else {
       std::cerr << "velmora-services: unknown or incomplete option " << arg << "\n";
       return false;
@@ -109,23 +135,36 @@ private:
   size_t m_size = 0;
 };
 
-std::string LookupAnswer(const std::string& mode, const std::string& self)
+std::string Nested(int depth)
 {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
+
+// The lookup answer of a mode. Members are written by hand where a mode needs text that a JSON
+// writer would not produce (a raw state, a deep nesting).
+std::string LookupAnswer(const Options& options, const std::string& self)
+{
+  const std::string& mode = options.lookup;
   Json::Value urls;
   urls["onlineUrl"] = self + "/down/down?path=velmora_online.exe";
   urls["offlineUrl"] = self + "/down/down?path=velmora_offline.exe";
   Json::StreamWriterBuilder compact;
   compact["indentation"] = "";
-  Json::Value answer;
-  answer["state"] = mode == "state1" ? 1 : 0;
-  answer["msg"] = "ok";
-  if (mode == "object" || mode == "state1")
-    answer["data"] = urls;
-  else
-    answer["data"] = Json::writeString(compact, urls);
+  const std::string object = Json::writeString(compact, urls);
+  const std::string asString = Json::writeString(compact, Json::Value(object));
   if (mode == "invalid")
     return "{\"state\":0,\"data\":{\"onlineUrl\":";
-  return Json::writeString(compact, answer);
+  std::string state = !options.lookupState.empty() ? options.lookupState : (mode == "state1" ? "1" : "0");
+  std::string head = "{\"state\":" + state + ",\"msg\":\"ok\",";
+  if (mode == "object" || mode == "state1")
+    return head + "\"data\":" + object + "}";
+  if (mode == "deep")
+    return head + "\"deep\":" + Nested(options.depth) + ",\"data\":" + object + "}";
+  if (mode == "deep-data") {
+    std::string inner = "{\"deep\":" + Nested(options.depth) + "," + object.substr(1);
+    return head + "\"data\":" + Json::writeString(compact, Json::Value(inner)) + "}";
+  }
+  return head + "\"data\":" + asString + "}";
 }
 
 bool IsJsonObject(const std::string& body)
@@ -191,6 +230,74 @@ void ServePackage(const Options& options, const Package& package, httplib::Respo
   });
 }
 
+// What the installer must send to each path: the method, the whole target (path and query), and
+// for the event post a JSON object as application/json. The GET requests carry no body; libcurl
+// labels the empty body of the lookups as a form, which is accepted.
+struct ExpectedRequest {
+  const char* path;
+  const char* method;
+  std::vector<std::string> targets;
+  bool jsonBody;
+};
+
+const ExpectedRequest kExpectedRequests[] = {
+    {"/Brixel/getDownUrl", "GET", {"/Brixel/getDownUrl?softType=VELMORA"}, false},
+    {"/ipJson.jsp", "GET", {"/ipJson.jsp?json=true"}, false},
+    {"/client/userOperating", "POST", {"/client/userOperating"}, true},
+    {"/cn/license-agreement.html", "GET", {"/cn/license-agreement.html"}, false},
+    {"/down/down", "GET", {"/down/down?path=velmora_online.exe", "/down/down?path=velmora_offline.exe"}, false},
+};
+
+// Why a request is not what the installer must send, or "" when it is. Bodies have not been read
+// yet at this point: a GET must announce none, and the event handler checks the event's JSON.
+std::string RequestFault(const httplib::Request& req)
+{
+  for (const ExpectedRequest& expected : kExpectedRequests) {
+    if (req.path != expected.path)
+      continue;
+    if (req.method != expected.method)
+      return "method " + req.method + " instead of " + expected.method;
+    if (std::find(expected.targets.begin(), expected.targets.end(), req.target) == expected.targets.end())
+      return "unexpected target " + req.target;
+    const std::string type = req.get_header_value("Content-Type");
+    if (expected.jsonBody) {
+      if (type != "application/json")
+        return "content type '" + type + "' instead of application/json";
+    } else {
+      if (!type.empty() && type != "application/x-www-form-urlencoded")
+        return "content type '" + type + "' on a GET";
+      const std::string length = req.get_header_value("Content-Length");
+      if ((!length.empty() && length != "0") || req.has_header("Transfer-Encoding"))
+        return "a body on a GET";
+    }
+    return "";
+  }
+  return "unknown path " + req.path;
+}
+
+// --silent: accepts connections and holds them open without reading or answering, until killed.
+int RunSilent(int port)
+{
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 64) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    std::cerr << "velmora-services: cannot listen on port " << port << "\n";
+    return 2;
+  }
+  std::cout << "listening on http://127.0.0.1:" << ntohs(address.sin_port) << std::endl;
+  std::vector<int> held;
+  for (;;) {
+    int connection = accept(listener, nullptr, nullptr);
+    if (connection >= 0)
+      held.push_back(connection);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -206,6 +313,9 @@ int main(int argc, char** argv)
     return 2;
   }
 
+  if (options.silent)
+    return RunSilent(options.port);
+
   httplib::Server server;
   int port = options.port > 0 && server.bind_to_port("127.0.0.1", options.port) ? options.port
                                                                                  : (options.port > 0 ? -1 : server.bind_to_any_port("127.0.0.1"));
@@ -216,16 +326,32 @@ int main(int argc, char** argv)
   const std::string self = "http://127.0.0.1:" + std::to_string(port);
   std::mutex logMutex;
 
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    std::string fault = RequestFault(req);
+    if (fault.empty())
+      return httplib::Server::HandlerResponse::Unhandled;
+    std::cerr << "velmora-services: rejected " << req.method << " " << req.target << ": " << fault << "\n";
+    res.status = 400;
+    res.set_content("{\"state\":1}", "application/json");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
+    if (options.requestLog.empty())
+      return;
+    std::lock_guard<std::mutex> lock(logMutex);
+    std::ofstream(options.requestLog, std::ios::app) << req.method << " " << req.target << " -> " << res.status << "\n";
+  });
+
   server.Get("/Brixel/getDownUrl", [&](const httplib::Request&, httplib::Response& res) {
     if (options.lookup == "noanswer") {
       // Headers promise a body that never comes: the client sees the connection drop.
       res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
       return;
     }
-    res.set_content(LookupAnswer(options.lookup, self), "application/json");
+    res.set_content(LookupAnswer(options, self), "application/json");
   });
-  server.Get("/ipJson.jsp", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("{\"ip\":\"127.0.0.1\",\"pro\":\"\",\"city\":\"loopback\"}", "application/json");
+  server.Get("/ipJson.jsp", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(options.ipAnswer, "application/json");
   });
   server.Post("/client/userOperating", [&](const httplib::Request& req, httplib::Response& res) {
     if (!IsJsonObject(req.body)) {

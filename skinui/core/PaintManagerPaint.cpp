@@ -1,0 +1,352 @@
+// Layout and painting of the paint manager: WM_PAINT through an offscreen bitmap, layered windows
+// composed per pixel, WM_PRINTCLIENT and invalidation.
+#include <algorithm>
+
+#include "skinui/control/ControlUI.h"
+#include "skinui/core/PaintManagerUI.h"
+#include "skinui/core/ShadowUI.h"
+#include "skinui/core/SystemEntries.h"
+
+namespace SkinUI {
+
+namespace {
+
+RECT Deflated(RECT rc, const RECT& inset)
+{
+  rc.left += inset.left;
+  rc.top += inset.top;
+  rc.right -= inset.right;
+  rc.bottom -= inset.bottom;
+  return rc;
+}
+
+// Visits the pixels of a rectangle of a 32-bit top-down bitmap that is `width` pixels wide.
+template <typename Fn>
+void ForEachPixel(BYTE* bits, int width, const RECT& rc, Fn fn)
+{
+  for (LONG y = rc.top; y < rc.bottom; ++y) {
+    auto* row = reinterpret_cast<DWORD*>(bits) + static_cast<size_t>(y) * width;
+    for (LONG x = rc.left; x < rc.right; ++x) fn(row[x], x, y);
+  }
+}
+
+}  // namespace
+
+void CPaintManagerUI::Invalidate()
+{
+  if (m_hWndPaint == nullptr) return;
+  RECT client = {0, 0, 0, 0};
+  ::GetClientRect(m_hWndPaint, &client);
+  ::UnionRect(&m_rcLayeredUpdate, &m_rcLayeredUpdate, &client);
+  ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+}
+
+void CPaintManagerUI::Invalidate(RECT& rcItem)
+{
+  if (rcItem.left < 0) rcItem.left = 0;
+  if (rcItem.top < 0) rcItem.top = 0;
+  if (rcItem.right < rcItem.left) rcItem.right = rcItem.left;
+  if (rcItem.bottom < rcItem.top) rcItem.bottom = rcItem.top;
+  ::UnionRect(&m_rcLayeredUpdate, &m_rcLayeredUpdate, &rcItem);
+  if (m_hWndPaint != nullptr) ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+}
+
+void CPaintManagerUI::NeedUpdate()
+{
+  m_bUpdateNeeded = true;
+}
+
+bool CPaintManagerUI::IsUpdateNeeded() const
+{
+  return m_bUpdateNeeded;
+}
+
+bool CPaintManagerUI::IsValid() const
+{
+  return m_hWndPaint != nullptr && m_pRoot != nullptr;
+}
+
+void CPaintManagerUI::LockUpdate(bool lock)
+{
+  m_bLockUpdate = lock;
+}
+
+bool CPaintManagerUI::IsLockUpdate() const
+{
+  return m_bLockUpdate;
+}
+
+bool CPaintManagerUI::IsPainting() const
+{
+  return m_bIsPainting;
+}
+
+void CPaintManagerUI::SetPainting(bool painting)
+{
+  m_bIsPainting = painting;
+}
+
+void CPaintManagerUI::DeleteOffscreen()
+{
+  if (m_hDcOffscreen != nullptr) ::DeleteDC(m_hDcOffscreen);
+  if (m_hDcBackground != nullptr) ::DeleteDC(m_hDcBackground);
+  if (m_hbmpOffscreen != nullptr) ::DeleteObject(m_hbmpOffscreen);
+  if (m_hbmpBackground != nullptr) ::DeleteObject(m_hbmpBackground);
+  m_hDcOffscreen = nullptr;
+  m_hDcBackground = nullptr;
+  m_hbmpOffscreen = nullptr;
+  m_hbmpBackground = nullptr;
+  m_pOffscreenBits = nullptr;
+  m_pBackgroundBits = nullptr;
+}
+
+// Lays the tree out when a control asked for it. Answers false when the paint must end here (a
+// layered window whose attributes changed paints again).
+bool CPaintManagerUI::LayoutIfNeeded(const RECT& rcClient, bool& sizeNotifyDue)
+{
+  if (!m_bUpdateNeeded || m_bLockUpdate) return true;
+  m_bUpdateNeeded = false;
+  if (::IsRectEmpty(&rcClient) || ::IsIconic(m_hWndPaint)) return true;
+
+  if (m_pRoot->IsUpdateNeeded()) {
+    DeleteOffscreen();
+    m_pRoot->SetPos(m_bLayered ? Deflated(rcClient, m_rcLayeredInset) : rcClient, true);
+  } else {
+    m_aFoundControls.Empty();
+    m_pRoot->FindControl(__FindControlsFromUpdate, &m_aFoundControls, FindVisible | FindMeFirst | FindUpdateTest);
+    // Copy: a control's SetPos may change the found list through a lookup of its own.
+    CStdPtrArray pending(m_aFoundControls);
+    for (int i = 0; i < pending.GetSize(); ++i) {
+      auto* control = static_cast<CControlUI*>(pending[i]);
+      control->SetPos(control->IsFloat() ? control->GetRelativePos() : control->GetPos(), true);
+    }
+  }
+  sizeNotifyDue = true;
+
+  if (m_bFirstLayout) {
+    m_bFirstLayout = false;
+    HWND window = m_hWndPaint;
+    SendNotify(m_pRoot, UINotify::WindowInit, 0, 0, false);
+    // A "windowinit" handler may close the window.
+    if (!::IsWindow(window) || m_pRoot == nullptr) return false;
+    if (m_bLayered && m_bLayeredChanged) {
+      Invalidate();
+      SetPainting(false);
+      return false;
+    }
+    m_pShadow->Update(m_hWndPaint);
+  }
+  return true;
+}
+
+bool CPaintManagerUI::OnPaint(LRESULT& lRes)
+{
+  lRes = 0;
+  if (m_pRoot == nullptr) {
+    PAINTSTRUCT ps = {};
+    ::BeginPaint(m_hWndPaint, &ps);
+    CRenderEngine::DrawColor(m_hDcPaint, ps.rcPaint, 0xFF000000);
+    ::EndPaint(m_hWndPaint, &ps);
+    return true;
+  }
+
+  RECT rcClient = {0, 0, 0, 0};
+  ::GetClientRect(m_hWndPaint, &rcClient);
+  RECT rcPaint = {0, 0, 0, 0};
+  if (!::GetUpdateRect(m_hWndPaint, &rcPaint, FALSE)) return true;
+
+  if (m_bFocusNeeded) SetNextTabControl(true);
+  SetPainting(true);
+
+  bool sizeNotifyDue = false;
+  HWND window = m_hWndPaint;
+  if (!LayoutIfNeeded(rcClient, sizeNotifyDue)) {
+    if (::IsWindow(window)) SetPainting(false);
+    return true;
+  }
+  if (!sizeNotifyDue && m_bLayered && m_bLayeredChanged) {
+    if (m_pOffscreenBits != nullptr)
+      std::fill_n(reinterpret_cast<DWORD*>(m_pOffscreenBits),
+                  static_cast<size_t>(rcClient.right - rcClient.left) * (rcClient.bottom - rcClient.top), 0u);
+    m_pRoot->SetPos(Deflated(rcClient, m_rcLayeredInset), true);
+  }
+
+  if (m_bLayered) {
+    LONG exStyle = ::GetWindowLongW(m_hWndPaint, GWL_EXSTYLE);
+    if ((exStyle & WS_EX_LAYERED) == 0) ::SetWindowLongW(m_hWndPaint, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    ::UnionRect(&rcPaint, &rcPaint, &m_rcLayeredUpdate);
+    rcPaint.right = std::min(rcPaint.right, rcClient.right);
+    rcPaint.bottom = std::min(rcPaint.bottom, rcClient.bottom);
+    ::SetRectEmpty(&m_rcLayeredUpdate);
+  }
+
+  const int width = rcClient.right - rcClient.left;
+  const int height = rcClient.bottom - rcClient.top;
+  if (m_hbmpOffscreen == nullptr) {
+    m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
+    m_hbmpOffscreen = CRenderEngine::CreateARGB32Bitmap(m_hDcPaint, width, height, &m_pOffscreenBits);
+  }
+
+  PAINTSTRUCT ps = {};
+  ::BeginPaint(m_hWndPaint, &ps);
+  if (m_hDcOffscreen == nullptr || m_hbmpOffscreen == nullptr) {
+    // Without an offscreen bitmap (an empty or enormous client area) nothing can be painted.
+    ::EndPaint(m_hWndPaint, &ps);
+    SetPainting(false);
+    return true;
+  }
+  HGDIOBJ oldBitmap = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
+  const int saved = ::SaveDC(m_hDcOffscreen);
+  ::IntersectRect(&rcPaint, &rcPaint, &rcClient);
+  if (m_bLayered) ForEachPixel(m_pOffscreenBits, width, rcPaint, [](DWORD& pixel, LONG, LONG) { pixel = 0; });
+
+  m_pRoot->Paint(m_hDcOffscreen, rcPaint, nullptr);
+
+  if (m_bLayered) PaintLayeredChildren(rcPaint);
+  CStdPtrArray postPaint(m_aPostPaintControls);
+  for (int i = 0; i < postPaint.GetSize(); ++i) {
+    auto* control = static_cast<CControlUI*>(postPaint[i]);
+    if (m_aPostPaintControls.Find(control) >= 0) control->DoPostPaint(m_hDcOffscreen, rcPaint);
+  }
+  ::RestoreDC(m_hDcOffscreen, saved);
+
+  if (!m_bLayered) {
+    ::BitBlt(m_hDcPaint, rcPaint.left, rcPaint.top, rcPaint.right - rcPaint.left, rcPaint.bottom - rcPaint.top,
+             m_hDcOffscreen, rcPaint.left, rcPaint.top, SRCCOPY);
+  } else {
+    ComposeLayeredOutput(rcClient, rcPaint);
+  }
+  ::SelectObject(m_hDcOffscreen, oldBitmap);
+
+  if (m_bShowUpdateRect && !m_bLayered) {
+    static HPEN updatePen = ::CreatePen(PS_SOLID, 1, RGB(220, 0, 0));
+    HGDIOBJ oldPen = ::SelectObject(m_hDcPaint, updatePen);
+    HGDIOBJ oldBrush = ::SelectObject(m_hDcPaint, ::GetStockObject(HOLLOW_BRUSH));
+    ::Rectangle(m_hDcPaint, rcPaint.left, rcPaint.top, rcPaint.right, rcPaint.bottom);
+    ::SelectObject(m_hDcPaint, oldPen);
+    ::SelectObject(m_hDcPaint, oldBrush);
+  }
+
+  ::EndPaint(m_hWndPaint, &ps);
+  SetPainting(false);
+  m_bLayeredChanged = false;
+  if (m_bUpdateNeeded) Invalidate();
+  if (sizeNotifyDue) SendNotify(m_pRoot, UINotify::WindowSize, 0, 0, true);
+  return true;
+}
+
+// Native child windows of a layered window are printed into the offscreen bitmap, opaque.
+void CPaintManagerUI::PaintLayeredChildren(const RECT& rcPaint)
+{
+  for (int i = m_aNativeWindow.GetSize() - 1; i >= 0; --i) {
+    HWND child = static_cast<HWND>(m_aNativeWindow[i]);
+    if (!::IsWindow(child)) {
+      m_aNativeWindow.Remove(i);
+      m_aNativeWindowControl.Remove(i);
+      continue;
+    }
+    if (!::IsWindowVisible(child)) continue;
+    RECT rcChild = GetNativeWindowRect(child);
+    RECT overlap;
+    if (!::IntersectRect(&overlap, &rcPaint, &rcChild)) continue;
+    const int cx = rcChild.right - rcChild.left;
+    const int cy = rcChild.bottom - rcChild.top;
+    BYTE* bits = nullptr;
+    HBITMAP bitmap = CRenderEngine::CreateARGB32Bitmap(m_hDcOffscreen, cx, cy, &bits);
+    HDC memory = ::CreateCompatibleDC(m_hDcOffscreen);
+    if (bitmap == nullptr || memory == nullptr) {
+      if (bitmap) ::DeleteObject(bitmap);
+      if (memory) ::DeleteDC(memory);
+      continue;
+    }
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    std::fill_n(reinterpret_cast<DWORD*>(bits), static_cast<size_t>(cx) * cy, 0u);
+    ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(memory),
+                   PRF_CHECKVISIBLE | PRF_CHILDREN | PRF_CLIENT | PRF_OWNED);
+    ForEachPixel(bits, cx, RECT{0, 0, cx, cy}, [](DWORD& pixel, LONG, LONG) {
+      if (pixel != 0) pixel |= 0xFF000000;
+    });
+    ::BitBlt(m_hDcOffscreen, rcChild.left, rcChild.top, cx, cy, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+  }
+}
+
+void CPaintManagerUI::ComposeLayeredOutput(const RECT& rcClient, const RECT& rcPaint)
+{
+  const int width = rcClient.right - rcClient.left;
+  const int height = rcClient.bottom - rcClient.top;
+  if (m_diLayered.sDrawString.IsEmpty()) {
+    // Content drawn without alpha (plain GDI) becomes opaque; transparent black stays transparent.
+    ForEachPixel(m_pOffscreenBits, width, rcPaint, [](DWORD& pixel, LONG, LONG) {
+      if ((pixel & 0xFF000000) == 0 && (pixel & 0x00FFFFFF) != 0) pixel |= 0xFF000000;
+    });
+  } else {
+    bool redraw = false;
+    if (m_hbmpBackground == nullptr) {
+      m_hDcBackground = ::CreateCompatibleDC(m_hDcPaint);
+      m_hbmpBackground = CRenderEngine::CreateARGB32Bitmap(m_hDcPaint, width, height, &m_pBackgroundBits);
+      redraw = true;
+    } else if (m_bLayeredChanged) {
+      std::fill_n(reinterpret_cast<DWORD*>(m_pBackgroundBits), static_cast<size_t>(width) * height, 0u);
+      redraw = true;
+    }
+    if (m_hDcBackground == nullptr || m_hbmpBackground == nullptr) return;
+    if (redraw) {
+      HGDIOBJ old = ::SelectObject(m_hDcBackground, m_hbmpBackground);
+      const RECT shape = Deflated(rcClient, m_rcLayeredInset);
+      const int saved = ::SaveDC(m_hDcBackground);
+      ::IntersectClipRect(m_hDcBackground, shape.left, shape.top, shape.right, shape.bottom);
+      CRenderEngine::DrawImageInfo(m_hDcBackground, this, shape, shape, &m_diLayered);
+      ::RestoreDC(m_hDcBackground, saved);
+      ::SelectObject(m_hDcBackground, old);
+    }
+    // Each pixel takes the alpha of the shape image.
+    const auto* shapeBits = reinterpret_cast<const DWORD*>(m_pBackgroundBits);
+    ForEachPixel(m_pOffscreenBits, width, rcPaint, [&](DWORD& pixel, LONG x, LONG y) {
+      const DWORD alpha = shapeBits[static_cast<size_t>(y) * width + x] >> 24;
+      const DWORD r = ((pixel >> 16) & 0xFF) * alpha / 255;
+      const DWORD g = ((pixel >> 8) & 0xFF) * alpha / 255;
+      const DWORD b = (pixel & 0xFF) * alpha / 255;
+      pixel = (alpha << 24) | (r << 16) | (g << 8) | b;
+    });
+  }
+
+  RECT rcWindow = {0, 0, 0, 0};
+  ::GetWindowRect(m_hWndPaint, &rcWindow);
+  POINT position = {rcWindow.left, rcWindow.top};
+  SIZE size = {width, height};
+  POINT source = {0, 0};
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, m_nOpacity, AC_SRC_ALPHA};
+  SystemEntries::UpdateLayeredWindowFn update = SystemEntries::UpdateLayeredWindow();
+  if (update == nullptr) return;
+  HGDIOBJ old = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
+  update(m_hWndPaint, nullptr, &position, &size, m_hDcOffscreen, &source, 0, &blend, ULW_ALPHA);
+  ::SelectObject(m_hDcOffscreen, old);
+}
+
+bool CPaintManagerUI::OnPrintClient(WPARAM wParam, LPARAM lParam)
+{
+  if (m_pRoot == nullptr) return false;
+  RECT rcClient = {0, 0, 0, 0};
+  ::GetClientRect(m_hWndPaint, &rcClient);
+  HDC hDC = reinterpret_cast<HDC>(wParam);
+  const int saved = ::SaveDC(hDC);
+  m_pRoot->Paint(hDC, rcClient, nullptr);
+  if ((lParam & PRF_CHILDREN) != 0) {
+    for (HWND child = ::GetWindow(m_hWndPaint, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      RECT rcPos = {0, 0, 0, 0};
+      ::GetWindowRect(child, &rcPos);
+      ::MapWindowPoints(nullptr, m_hWndPaint, reinterpret_cast<LPPOINT>(&rcPos), 2);
+      POINT previous;
+      ::SetWindowOrgEx(hDC, -rcPos.left, -rcPos.top, &previous);
+      ::SendMessageW(child, WM_PRINT, wParam, lParam | PRF_NONCLIENT);
+      ::SetWindowOrgEx(hDC, previous.x, previous.y, nullptr);
+    }
+  }
+  ::RestoreDC(hDC, saved);
+  return true;
+}
+
+}  // namespace SkinUI

@@ -1,0 +1,22 @@
+#pragma once
+// Comparison of rendered pixels with committed reference images in skinui/tests/golden.
+//
+// A failing comparison writes <name>.actual.png and <name>.diff.png (differing pixels red) into the
+// test build folder. SKINUI_UPDATE_GOLDEN=1 writes the references instead (after an intended change:
+// `SKINUI_UPDATE_GOLDEN=1 ctest -R Golden`, then look at them and commit).
+#include <string>
+
+#include "platform/win32.h"
+
+struct GoldenTolerance {
+  int channel = 16;          // largest difference of one channel that still counts as equal
+  int outliersPer10000 = 1;  // pixels allowed to differ by more, per 10000 pixels
+};
+
+// `bits` are premultiplied 0xAARRGGBB pixels, top-down rows of `width` pixels. Returns an empty
+// string when the image matches, else what differs and where the images were written.
+std::string CompareWithGolden(const BYTE* bits, int width, int height, const std::string& name,
+                              GoldenTolerance tolerance = GoldenTolerance());
+
+// Writes pixels of the same layout to a PNG file (for looking at them).
+bool WritePng(const BYTE* bits, int width, int height, const std::string& path);

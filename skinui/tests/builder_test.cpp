@@ -1,0 +1,303 @@
+// The dialog builder and the control factory: the installer's own skins from the embedded archive,
+// and small skins for the edge cases.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostWindow.h"
+#include "TestFolder.h"
+#include "skinui/control/ButtonUI.h"
+#include "skinui/control/ContainerUI.h"
+#include "skinui/control/LabelUI.h"
+#include "skinui/control/OptionUI.h"
+#include "skinui/control/ProgressUI.h"
+#include "skinui/core/ShadowUI.h"
+#include "skinui/markup/ControlFactory.h"
+#include "skinui/markup/DialogBuilder.h"
+#include "skinui/markup/LangManagerUI.h"
+#include "skinui/utils/TextConvert.h"
+
+using namespace SkinUI;
+
+namespace {
+
+// The installer's skin archive, embedded in this test program as resource "ZIPRES" 130.
+class InstallerSkinTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    CPaintManagerUI::Term();
+    HRSRC resource = ::FindResourceW(nullptr, MAKEINTRESOURCEW(130), L"ZIPRES");
+    ASSERT_NE(resource, nullptr);
+    HGLOBAL data = ::LoadResource(nullptr, resource);
+    CPaintManagerUI::SetResourceZip(::LockResource(data), ::SizeofResource(nullptr, resource));
+    CLangManagerUI::SetLanguage(L"Lang\\ChineseSimplified", L"chs");
+  }
+  void TearDown() override
+  {
+    CLangManagerUI::SetLanguage(L"", L"");
+    CPaintManagerUI::Term();
+  }
+};
+
+class NotifyLog : public INotifyUI {
+public:
+  void Notify(TNotifyUI& msg) override
+  {
+    entries.push_back(ToUtf8(msg.type) + ":" + (msg.sender ? ToUtf8(msg.sender->GetName()) : std::string()));
+  }
+  std::vector<std::string> entries;
+};
+
+}  // namespace
+
+TEST_F(InstallerSkinTest, MainFrameBuildsEveryNamedControlWithItsAttributes)
+{
+  HostWindow host(650, 416);
+  CPaintManagerUI& manager = host.Manager();
+  NotifyLog log;
+  manager.AddNotifier(&log);
+  CDialogBuilder builder;
+  CControlUI* root = builder.Create(STRINGorID(L"MainFrame.xml"), nullptr, nullptr, &manager);
+  ASSERT_NE(root, nullptr) << ToUtf8(builder.GetLastErrorMessage());
+  manager.AttachDialog(root);
+
+  struct Expected {
+    const wchar_t* name;
+    const wchar_t* className;
+    bool visible;
+    int fixedWidth;
+    int fixedHeight;
+  } controls[] = {
+      {L"page_home", L"VerticalLayoutUI", true, 0, 0},
+      {L"page_install", L"VerticalLayoutUI", false, 0, 0},
+      {L"page_finished", L"VerticalLayoutUI", false, 0, 0},
+      {L"page_fail", L"VerticalLayoutUI", false, 0, 0},
+      {L"btn_Close", L"ButtonUI", true, 14, 14},
+      {L"lb_AppName", L"LabelUI", true, 0, 0},
+      {L"btn_Install", L"ButtonUI", true, 160, 0},
+      {L"opt_User", L"OptionUI", true, 0, 14},
+      {L"btn_User", L"ButtonUI", true, 0, 14},
+      {L"lb_Path", L"LabelUI", true, 0, 0},
+      {L"btn_Alter", L"ButtonUI", true, 0, 0},
+      {L"lb_Tip1", L"LabelUI", false, 0, 21},
+      {L"lb_Installing", L"LabelUI", false, 0, 18},
+      {L"lb_Percent", L"LabelUI", false, 0, 18},
+      {L"pro_Percent", L"ProgressUI", false, 0, 10},
+      {L"btn_Offline", L"ButtonUI", false, 0, 20},
+      {L"lb_Completed", L"LabelUI", false, 0, 40},
+      {L"btn_Run", L"ButtonUI", false, 160, 0},
+      {L"btn_Reinstall", L"ButtonUI", false, 160, 0},
+      {L"lb_Fail", L"LabelUI", false, 0, 0},
+      {L"btn_OfflinePatch", L"ButtonUI", false, 0, 32},
+  };
+  for (const Expected& e : controls) {
+    CControlUI* control = manager.FindControl(e.name);
+    ASSERT_NE(control, nullptr) << ToUtf8(e.name);
+    EXPECT_STREQ(control->GetClass(), e.className) << ToUtf8(e.name);
+    EXPECT_EQ(control->IsVisible(), e.visible) << ToUtf8(e.name);
+    EXPECT_EQ(control->GetFixedWidth(), e.fixedWidth) << ToUtf8(e.name);
+    EXPECT_EQ(control->GetFixedHeight(), e.fixedHeight) << ToUtf8(e.name);
+    EXPECT_EQ(control->GetSkinFile(), L"MainFrame.xml") << ToUtf8(e.name);
+  }
+
+  auto* install = static_cast<CButtonUI*>(manager.FindControl(L"btn_Install"));
+  EXPECT_EQ(install->GetText(), L"立即安装");
+  EXPECT_EQ(install->GetResourceID(), 2);
+  EXPECT_EQ(install->GetFont(), 1);
+  EXPECT_EQ(install->GetTextColor(), 0x00FFFFFFu);
+  EXPECT_STREQ(install->GetCustomAttribute(L"corser"), L"hand");
+  EXPECT_EQ(CUIString(install->GetNormalImage()), L"file='btn_startrun.png' source='0,0,160,40' corner='5,5,5,5'");
+
+  // The style reached the option before "selected", which reported itself while loading.
+  auto* licence = static_cast<COptionUI*>(manager.FindControl(L"opt_User"));
+  EXPECT_TRUE(licence->IsSelected());
+  EXPECT_EQ(CUIString(licence->GetNormalImage()), L"file='common_choose.png' source='0,0,14,14' dest='0,0,14,14'");
+  EXPECT_EQ(CUIString(licence->GetSelectedImage()), L"file='common_choose.png' source='0,56,14,70' dest='0,0,14,14'");
+  EXPECT_EQ(licence->GetTextPadding().left, 18);
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_EQ(log.entries.front(), "selectchanged:opt_User");
+
+  auto* progress = static_cast<CProgressUI*>(manager.FindControl(L"pro_Percent"));
+  EXPECT_EQ(progress->GetValue(), 0);  // "vaule" is not an attribute
+  EXPECT_STREQ(progress->GetCustomAttribute(L"vaule"), L"33");
+  EXPECT_FALSE(progress->IsMouseEnabled());
+  auto* offline = static_cast<CButtonUI*>(manager.FindControl(L"btn_Offline"));
+  EXPECT_EQ(offline->GetBindTabLayoutName(), L"maintab");
+  EXPECT_TRUE(offline->IsShowHtml());
+
+  // Window attributes: size, caption and the shadow's settings (a sharpness of 150 is refused).
+  EXPECT_EQ(manager.GetInitSize().cx, 650);
+  EXPECT_EQ(manager.GetInitSize().cy, 416);
+  EXPECT_EQ(manager.GetCaptionRect().bottom, 416);
+  EXPECT_TRUE(manager.GetShadow()->IsShowShadow());
+  EXPECT_EQ(manager.GetShadow()->GetSize(), 5);
+  EXPECT_EQ(manager.GetShadow()->GetSharpness(), 5u);
+  EXPECT_EQ(manager.GetShadow()->GetDarkness(), 122u);
+  EXPECT_EQ(manager.GetShadow()->GetColor(), 0x00CCCCCCu);
+  EXPECT_NE(manager.GetFont(2), manager.GetFont(-1));
+  EXPECT_EQ(manager.GetDefaultFontInfo()->iSize, 14);
+}
+
+TEST_F(InstallerSkinTest, WindowAttributesAt115Percent)
+{
+  HostWindow host(650, 416);
+  CPaintManagerUI& manager = host.Manager();
+  manager.SetDPI(110);
+  CDialogBuilder builder;
+  CControlUI* root = builder.Create(STRINGorID(L"MsgWnd.xml"), nullptr, nullptr, &manager);
+  ASSERT_NE(root, nullptr);
+  manager.AttachDialog(root);
+  EXPECT_EQ(manager.GetInitSize().cx, manager.GetDPIObj()->Scale(400));
+  EXPECT_EQ(manager.GetInitSize().cy, manager.GetDPIObj()->Scale(195));
+  EXPECT_TRUE(manager.GetShadow()->IsShowShadow());
+  // The default font is kept in skin pixels and made at the window's scale.
+  TFontInfo* font = manager.GetDefaultFontInfo();
+  EXPECT_EQ(font->iSize, 16);
+  LOGFONTW description = {};
+  ::GetObjectW(font->hFont, sizeof(description), &description);
+  EXPECT_EQ(description.lfHeight, -manager.GetDPIObj()->Scale(16));
+}
+
+TEST(ControlFactory, ClassNamesInAnyCaseAndFirstRegistrationWins)
+{
+  CControlFactory* factory = CControlFactory::GetInstance();
+  for (const wchar_t* name : {L"CButtonUI", L"cbuttonui", L"CBUTTONUI"}) {
+    std::unique_ptr<CControlUI> control(factory->CreateControl(name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->GetClass(), L"ButtonUI");
+  }
+  EXPECT_EQ(factory->CreateControl(L"CButton"), nullptr);
+  EXPECT_EQ(factory->CreateControl(L"CListUI"), nullptr);  // not part of this framework
+  factory->RegistControl(L"CButtonUI", &CLabelUI::CreateControl);
+  std::unique_ptr<CControlUI> still(factory->CreateControl(L"CButtonUI"));
+  EXPECT_STREQ(still->GetClass(), L"ButtonUI");
+}
+
+namespace {
+
+// Small skins in a resource folder.
+class BuilderTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    CPaintManagerUI::Term();
+    CPaintManagerUI::SetResourcePath(m_folder.Windows());
+  }
+  void TearDown() override { CPaintManagerUI::SetResourcePath(L""); }
+
+  CControlUI* Build(const std::string& xml, CPaintManagerUI* manager, CControlUI* parent = nullptr)
+  {
+    return m_builder.Create(STRINGorID(FromUtf8(xml.c_str())), nullptr, nullptr, manager, parent);
+  }
+
+  TestFolder m_folder;
+  CDialogBuilder m_builder;
+};
+
+}  // namespace
+
+TEST_F(BuilderTest, TwoTopLevelControlsReturnTheFirst)
+{
+  CControlUI* first = Build("<Window><Label name=\"a\"/><Label name=\"b\"/></Window>", nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetName(), L"a");
+  EXPECT_EQ(first->GetParent(), nullptr);
+  delete first;  // "b" was built without a parent and is lost with the builder's result: expected
+}
+
+TEST_F(BuilderTest, DefaultsMatchTheTagExactlyAndStylesMatchTheirName)
+{
+  HostWindow host;
+  CControlUI* root = Build(
+      "<Window><Default name=\"Button\" value=\"width=&quot;33&quot;\"/>"
+      "<Style name=\"wide\" value=\"width=&quot;44&quot; height=&quot;5&quot;\"/>"
+      "<VerticalLayout><Button name=\"upper\"/><button name=\"lower\"/>"
+      "<Button name=\"styled\" style=\"wide\" height=\"7\"/><Button name=\"capital\" Style=\"wide\"/>"
+      "<VerticalLayout><Font id=\"9\" name=\"x\" size=\"30\"/></VerticalLayout>"
+      "</VerticalLayout></Window>",
+      &host.Manager());
+  ASSERT_NE(root, nullptr);
+  host.Manager().AttachDialog(root);
+  CPaintManagerUI& manager = host.Manager();
+  EXPECT_EQ(manager.FindControl(L"upper")->GetFixedWidth(), 33);
+  EXPECT_EQ(manager.FindControl(L"lower")->GetFixedWidth(), 0);
+  EXPECT_EQ(manager.FindControl(L"styled")->GetFixedWidth(), 44);  // style over the defaults
+  EXPECT_EQ(manager.FindControl(L"styled")->GetFixedHeight(), 7);  // explicit over the style
+  EXPECT_EQ(manager.FindControl(L"capital")->GetFixedWidth(), 33);  // "Style" is no style
+  EXPECT_EQ(manager.FindControl(L"capital")->GetCustomAttribute(L"Style"), nullptr);  // skipped entirely
+  EXPECT_EQ(manager.GetFontInfo(9), manager.GetDefaultFontInfo());  // a Font among controls is ignored
+}
+
+TEST_F(BuilderTest, IncludeAddsTheIncludedControlsCountTimes)
+{
+  m_folder.Write("part.xml", "<Window><Label/><Label/></Window>");
+  CPaintManagerUI manager;
+  struct Case {
+    const char* count;
+    int children;
+  } cases[] = {{"", 2}, {" count=\"3\"", 6}, {" count=\"0\"", 0}, {" count=\"-4\"", 0}};
+  for (const Case& c : cases) {
+    CDialogBuilder builder;
+    std::string xml = std::string("<Window><HorizontalLayout><Include source=\"part.xml\"") + c.count +
+                      "/></HorizontalLayout></Window>";
+    std::unique_ptr<CControlUI> root(
+        builder.Create(STRINGorID(FromUtf8(xml.c_str())), nullptr, nullptr, &manager, nullptr));
+    ASSERT_NE(root, nullptr);
+    auto* row = static_cast<CContainerUI*>(root->GetInterface(L"Container"));
+    EXPECT_EQ(row->GetCount(), c.children) << c.count;
+  }
+}
+
+TEST_F(BuilderTest, WithoutAManagerNoResourcesNoWindowAttributesNoStyles)
+{
+  CControlUI* root = Build(
+      "<Window size=\"10,10\"><Style name=\"s\" value=\"width=&quot;3&quot;\"/>"
+      "<HorizontalLayout><Control style=\"s\" name=\"c\"/></HorizontalLayout></Window>",
+      nullptr);
+  ASSERT_NE(root, nullptr);
+  std::unique_ptr<CControlUI> owner(root);
+  auto* row = static_cast<CContainerUI*>(root->GetInterface(L"Container"));
+  ASSERT_EQ(row->GetCount(), 1);
+  EXPECT_EQ(row->GetItemAt(0)->GetFixedWidth(), 0);
+  EXPECT_STREQ(row->GetItemAt(0)->GetCustomAttribute(L"style"), L"s");
+}
+
+TEST_F(BuilderTest, AnUnknownTagIsReportedOnceAndSkipped)
+{
+  m_folder.Write("skin.xml", "<Window><VerticalLayout><Label name=\"before\"/><Ring><Label name=\"inner\"/></Ring>"
+                             "<Label name=\"after\"/></VerticalLayout></Window>");
+  CPaintManagerUI manager;
+  ::testing::internal::CaptureStderr();
+  std::unique_ptr<CControlUI> root(Build("skin.xml", &manager));
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(root, nullptr);
+  auto* column = static_cast<CContainerUI*>(root->GetInterface(L"Container"));
+  EXPECT_EQ(column->GetCount(), 2);
+  EXPECT_NE(reported.find("Create Control Failed"), std::string::npos);
+  EXPECT_NE(reported.find("Control: Ring"), std::string::npos);
+  EXPECT_NE(reported.find("File: skin.xml"), std::string::npos);
+  EXPECT_EQ(reported.find("Create Control Failed"), reported.rfind("Create Control Failed"));
+}
+
+TEST_F(BuilderTest, TheSameSkinTwiceForOneManagerHasNoSkinFileTheSecondTime)
+{
+  m_folder.Write("skin.xml", "<Window><Label name=\"l\"/></Window>");
+  CPaintManagerUI manager;
+  std::unique_ptr<CControlUI> first(Build("skin.xml", &manager));
+  CDialogBuilder again;
+  std::unique_ptr<CControlUI> second(again.Create(STRINGorID(L"skin.xml"), nullptr, nullptr, &manager));
+  EXPECT_EQ(first->GetSkinFile(), L"skin.xml");
+  EXPECT_EQ(second->GetSkinFile(), L"");
+}
+
+TEST_F(BuilderTest, BrokenSkinsBuildNothingAndSayWhy)
+{
+  CPaintManagerUI manager;
+  EXPECT_EQ(Build("missing.xml", &manager), nullptr);
+  m_folder.Write("broken.xml", "<Window><Label></Window>");
+  EXPECT_EQ(Build("broken.xml", &manager), nullptr);
+  EXPECT_FALSE(m_builder.GetLastErrorMessage().IsEmpty());
+  EXPECT_EQ(Build("<Window/>", &manager), nullptr);  // no control at all
+}

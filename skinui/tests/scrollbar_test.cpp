@@ -1,0 +1,123 @@
+// Scroll bars: their geometry, and a container whose content overflows scrolling by wheel and thumb.
+#include <gtest/gtest.h>
+
+#include "HostWindow.h"
+#include "PixelCanvas.h"
+#include "skinui/control/ScrollBarUI.h"
+#include "skinui/control/VerticalLayoutUI.h"
+
+using namespace SkinUI;
+
+TEST(ScrollBar, GeometryOfButtonsTrackAndThumb)
+{
+  CPaintManagerUI manager;
+  CScrollBarUI bar;
+  bar.SetManager(&manager, nullptr, false);
+  bar.SetScrollRange(100);
+  bar.SetPos(RECT{0, 0, 16, 200});
+  EXPECT_EQ(bar.GetButton1Rect().bottom, 16);
+  EXPECT_EQ(bar.GetButton2Rect().top, 184);
+  // Track 168; thumb max(16, 168 * 200 / 300) = 112 at the top of the track.
+  EXPECT_EQ(bar.GetThumbRect().top, 16);
+  EXPECT_EQ(bar.GetThumbRect().bottom, 128);
+  bar.SetScrollPos(100);
+  EXPECT_EQ(bar.GetThumbRect().bottom, 184);
+  bar.SetScrollPos(500);  // clamped to the range
+  EXPECT_EQ(bar.GetScrollPos(), 100);
+
+  bar.SetScrollRange(0);  // nothing to scroll: the thumb fills the track, positions stay 0
+  EXPECT_EQ(bar.GetThumbRect().top, 16);
+  EXPECT_EQ(bar.GetThumbRect().bottom, 184);
+  bar.SetScrollPos(10);
+  EXPECT_EQ(bar.GetScrollPos(), 0);
+
+  bar.SetPos(RECT{0, 0, 16, 24});  // shorter than two buttons: shrunken buttons, no thumb
+  EXPECT_EQ(bar.GetButton1Rect().bottom, 12);
+  EXPECT_EQ(bar.GetButton2Rect().top, 12);
+  const RECT thumb = bar.GetThumbRect();
+  EXPECT_TRUE(::IsRectEmpty(&thumb));
+}
+
+TEST(ScrollBar, WithoutImagesPartsAreOutlined)
+{
+  PixelCanvas canvas(16, 100);
+  canvas.Clear(0xFFFFFFFF);
+  CScrollBarUI bar;
+  bar.SetScrollRange(100);
+  bar.SetPos(RECT{0, 0, 16, 100});
+  bar.Paint(canvas.Dc(), RECT{0, 0, 16, 100});
+  EXPECT_EQ(canvas.At(0, 0), 0xFF85E4FFu);
+  EXPECT_EQ(canvas.At(8, 8), 0xFFFFFFFFu);  // outline only
+}
+
+namespace {
+
+// A 100-high window with a vertical layout holding ten 30-high rows: 300 of content.
+class OverflowTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    list = new CVerticalLayoutUI;
+    list->SetAttribute(L"vscrollbar", L"true");
+    list->SetAttribute(L"scrollstepsize", L"10");
+    for (auto*& row : rows) {
+      row = new CControlUI;
+      row->SetFixedHeight(30);
+      list->Add(row);
+    }
+    host.Manager().AttachDialog(list);
+    host.Paint();
+  }
+  HostWindow host{200, 100};
+  CVerticalLayoutUI* list = nullptr;
+  CControlUI* rows[10] = {};
+};
+
+}  // namespace
+
+TEST_F(OverflowTest, TheBarAppearsWithARangeAndAThumbForTheVisibleShare)
+{
+  CScrollBarUI* bar = list->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_EQ(bar->GetScrollRange(), 200);
+  EXPECT_EQ(bar->GetPos().left, 184);
+  EXPECT_EQ(rows[0]->GetPos().right, 184);  // the rows leave room for the bar
+  const int thumb = bar->GetThumbRect().bottom - bar->GetThumbRect().top;
+  EXPECT_EQ(thumb, 68 * 100 / 300);  // track 68, a third of the content is visible
+
+  for (int i = 5; i < 10; ++i) rows[i]->SetVisible(false);  // 150 of content: a larger thumb
+  host.Paint();
+  EXPECT_EQ(bar->GetScrollRange(), 50);
+  EXPECT_GT(bar->GetThumbRect().bottom - bar->GetThumbRect().top, thumb);
+  for (int i = 3; i < 10; ++i) rows[i]->SetVisible(false);  // 90 fits: the bar goes
+  host.Paint();
+  EXPECT_FALSE(bar->IsVisible());
+}
+
+TEST_F(OverflowTest, TheWheelScrollsByTheStepAndNotifies)
+{
+  POINT screen = {50, 50};
+  ::ClientToScreen(host.Hwnd(), &screen);
+  host.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+  EXPECT_EQ(list->GetScrollPos().cy, 10);
+  EXPECT_EQ(rows[0]->GetPos().top, -10);
+  host.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+  host.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+  EXPECT_EQ(list->GetScrollPos().cy, 0);
+}
+
+TEST_F(OverflowTest, DraggingTheThumbMovesTheContentAtTheTimerTick)
+{
+  CScrollBarUI* bar = list->GetVerticalScrollBar();
+  const RECT thumb = bar->GetThumbRect();
+  const int x = (thumb.left + thumb.right) / 2;
+  host.Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, thumb.top + 2));
+  host.Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, thumb.top + 2 + 23));
+  EXPECT_EQ(list->GetScrollPos().cy, 0);  // not yet: the position follows at the next tick
+  host.Send(WM_TIMER, 17, 0);              // the bar's repeat timer is the first control timer
+  // Free track 68 - 22 = 46; 23 pixels of it map to half the range.
+  EXPECT_EQ(list->GetScrollPos().cy, 100);
+  host.Send(WM_LBUTTONUP, 0, MAKELPARAM(x, thumb.top + 25));
+  EXPECT_EQ(rows[0]->GetPos().top, -100);
+}
