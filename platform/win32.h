@@ -38,6 +38,7 @@
 #include "platform/user/clipboard.h"
 #include "platform/user/menu.h"
 #include "platform/user/tooltip.h"
+#include "platform/user/imm.h"
 // Text services (rich edit).
 #include "platform/textservices/richedit.h"
 #include "platform/textservices/textserv.h"

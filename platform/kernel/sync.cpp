@@ -68,6 +68,7 @@ class Ownership {
 struct HeldName {
   int fd = -1;
   int handles = 0;
+  pid_t process = 0;  // a child made by fork() inherits the table but none of the locks
 };
 
 std::mutex g_heldLock;
@@ -92,6 +93,11 @@ bool HoldName(const std::string& path, bool createIfMissing, bool* existed)
 {
   std::lock_guard<std::mutex> guard(g_heldLock);
   auto held = g_held.find(path);
+  if (held != g_held.end() && held->second.process != getpid()) {
+    close(held->second.fd);
+    g_held.erase(held);
+    held = g_held.end();
+  }
   if (held != g_held.end()) {
     ++held->second.handles;
     *existed = true;
@@ -111,7 +117,7 @@ bool HoldName(const std::string& path, bool createIfMissing, bool* existed)
     close(fd);
     return false;
   }
-  g_held[path] = HeldName{fd, 1};
+  g_held[path] = HeldName{fd, 1, getpid()};
   return true;
 }
 
@@ -119,7 +125,7 @@ void ReleaseName(const std::string& path)
 {
   std::lock_guard<std::mutex> guard(g_heldLock);
   auto held = g_held.find(path);
-  if (held == g_held.end() || --held->second.handles > 0)
+  if (held == g_held.end() || held->second.process != getpid() || --held->second.handles > 0)
     return;
   close(held->second.fd);
   g_held.erase(held);

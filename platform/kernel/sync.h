@@ -3,8 +3,8 @@
 //
 // A mutex name is shared by every process of the same W32_ROOT: the second creator of a name gets
 // ERROR_ALREADY_EXISTS while another handle to it is open anywhere, and the name is free again once
-// every holder has closed it or exited. Ownership (waiting on a mutex, ReleaseMutex) works between
-// the threads of one process.
+// every holder has closed it or exited. Processes the holder starts or forks never hold its names.
+// Ownership (waiting on a mutex, ReleaseMutex) works between the threads of one process.
 #include "platform/base/types.h"
 #include "platform/kernel/errors.h"
 

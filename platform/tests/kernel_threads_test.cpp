@@ -232,6 +232,38 @@ TEST_F(Mutexes, ForksElsewhereInTheProcessNeverKeepAClosedNameAlive)
   EXPECT_EQ(seenAsExisting, 0);
 }
 
+// A child forked without starting a program inherits the table of names but no locks: a handle it
+// opens itself holds the name on its own.
+TEST_F(Mutexes, AForkedChildHoldsOnlyTheNamesItOpensItself)
+{
+  HANDLE mine = CreateMutexW(nullptr, FALSE, L"Brixel Velmora");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    HANDLE its = CreateMutexW(nullptr, FALSE, L"Brixel Velmora");
+    char seen = GetLastError() == ERROR_ALREADY_EXISTS ? 'e' : 'n';
+    ssize_t ignored = write(ready[1], &seen, 1);
+    (void)ignored;
+    usleep(300000);
+    CloseHandle(its);
+    _exit(0);
+  }
+  char seen = 0;
+  ASSERT_EQ(read(ready[0], &seen, 1), 1);
+  EXPECT_EQ(seen, 'e') << "the child sees the parent's hold";
+  CloseHandle(mine);
+  HANDLE again = CreateMutexW(nullptr, FALSE, L"Brixel Velmora");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "the child's own hold";
+  CloseHandle(again);
+  waitpid(child, nullptr, 0);
+  again = CreateMutexW(nullptr, FALSE, L"Brixel Velmora");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(again);
+  close(ready[0]);
+  close(ready[1]);
+}
+
 TEST_F(Mutexes, OfTwentyProcessesStartedAtOnceExactlyOneCreatesTheName)
 {
   std::string release = root() + "/release";

@@ -607,9 +607,10 @@ HRESULT TextServices::TxGetText(BSTR* pbstrText)
 {
   if (pbstrText == nullptr)
     return E_INVALIDARG;
+  // Always a string, also for an empty text, so that callers need not tell null from "".
   const std::wstring& text = m_document.Text();
-  *pbstrText = text.empty() ? nullptr : SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return text.empty() || *pbstrText != nullptr ? S_OK : E_OUTOFMEMORY;
+  *pbstrText = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *pbstrText != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT TextServices::TxSetText(LPCWSTR pszText)

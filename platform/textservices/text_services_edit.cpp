@@ -704,16 +704,9 @@ bool TextServices::HandleLineMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRE
     return true;
   }
   case EM_CHARFROMPOS: {
-    POINT pt;
-    bool pointerForm = static_cast<ULONG_PTR>(lparam) >= 0x10000;
-    if (pointerForm) {
-      const auto* given = reinterpret_cast<const POINTL*>(lparam);
-      pt = POINT{given->x, given->y};
-    } else {
-      pt = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    }
-    LONG cp = PositionFromPoint(pt, nullptr);
-    *result = pointerForm ? cp : MAKELRESULT(cp, m_lines.LineOf(cp));
+    // Rich edit takes the point as a POINTL, never packed into lParam as the edit control does.
+    const auto* given = reinterpret_cast<const POINTL*>(lparam);
+    *result = given != nullptr ? PositionFromPoint(POINT{given->x, given->y}, nullptr) : -1;
     return true;
   }
   case EM_LINESCROLL:

@@ -11,6 +11,7 @@
 #include "platform/base/com.h"
 #include "platform/gdi/gdi.h"
 #include "platform/textservices/richedit.h"
+#include "platform/user/imm.h"
 
 // Property bits (ITextHost::TxGetPropertyBits, ITextServices::OnTxPropertyBitsChange).
 #define TXTBIT_RICHTEXT 1
@@ -60,10 +61,6 @@ enum TXTNATURALSIZE {
 enum TXTHOSTDRAW {
   TXTHD_DRAWCONTENT = 0
 };
-
-// Input method contexts (imm.h); the layer has no input method editor of its own.
-struct HIMC__;
-typedef struct HIMC__* HIMC;
 
 class ITextServices : public IUnknown {
 public:
