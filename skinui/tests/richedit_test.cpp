@@ -157,6 +157,14 @@ private:
 
 using Sel = std::pair<long, long>;
 
+// A field alone in a window: in a container, since the root of a tree is never initialised.
+void AttachAlone(HostWindow& window, CRichEditUI* field)
+{
+  auto* root = new CContainerUI;
+  root->Add(field);
+  window.Manager().AttachDialog(root);
+}
+
 }  // namespace
 
 TEST_F(RichEditTest, TypesLatinAndChineseCharactersWhileFocused)
@@ -317,7 +325,7 @@ TEST_F(RichEditTest, ReturnNotifiesInsteadOfInsertingUnlessTheFieldWantsIt)
     field->SetMultiLine(c.multiLine);
     field->SetWantReturn(c.wantReturn);
     NotifyLog notes;
-    window.Manager().AttachDialog(field);
+    AttachAlone(window, field);
     window.Manager().AddNotifier(&notes);
     window.Paint();
     window.Manager().SetFocus(field);
@@ -432,7 +440,7 @@ TEST_F(RichEditTest, SingleLineTextIsCentredByTheHeightOfA)
     field->SetAttribute(L"valign", c.valign);
     field->SetMultiLine(c.multiLine);
     field->SetAttribute(L"textpadding", L"9,0,9,0");
-    window.Manager().AttachDialog(field);
+    AttachAlone(window, field);
     window.Paint();
     HDC dc = window.Manager().GetPaintDC();
     HGDIOBJ old = ::SelectObject(dc, window.Manager().GetFont(-1));
@@ -609,7 +617,7 @@ TEST_F(RichEditTest, ContextMenuEnablesItsItemsByTheFieldsState)
     HostWindow window(300, 40);
     auto* field = new CRichEditUI;
     if (c.readOnly) field->SetReadOnly(true);
-    window.Manager().AttachDialog(field);
+    AttachAlone(window, field);
     window.Paint();
     field->SetText(L"hello");
     MenuSpy spy(window.Hwnd());
