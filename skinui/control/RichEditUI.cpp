@@ -652,16 +652,29 @@ DWORD CRichEditUI::GetSelectionCharFormat(CHARFORMAT2W& cf) const
   return static_cast<DWORD>(Result(this, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf)));
 }
 
+// The services keep one character format for the whole text, so a format given to a selection or
+// a word is the field's format: the host keeps it too, or the next change of font or colour would
+// take it back.
 bool CRichEditUI::SetSelectionCharFormat(CHARFORMAT2W& cf)
 {
+  if (m_pTwh == nullptr) return false;
   cf.cbSize = sizeof(cf);
-  return Answer(this, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  if (!Answer(this, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf))) return false;
+  CHARFORMAT2W now = {};
+  GetDefaultCharFormat(now);
+  m_pTwh->SetCharFormat(now);
+  return true;
 }
 
 bool CRichEditUI::SetWordCharFormat(CHARFORMAT2W& cf)
 {
+  if (m_pTwh == nullptr) return false;
   cf.cbSize = sizeof(cf);
-  return Answer(this, EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, reinterpret_cast<LPARAM>(&cf));
+  if (!Answer(this, EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, reinterpret_cast<LPARAM>(&cf))) return false;
+  CHARFORMAT2W now = {};
+  GetDefaultCharFormat(now);
+  m_pTwh->SetCharFormat(now);
+  return true;
 }
 
 DWORD CRichEditUI::GetParaFormat(PARAFORMAT2& pf) const

@@ -416,6 +416,29 @@ TEST_F(RichEditTest, AListenerMayDeleteTheFieldFromItsNotifications)
   host.Paint();
 }
 
+TEST_F(RichEditTest, AListenerMayCloseTheWholeWindowOnReturn)
+{
+  auto* window = new HostWindow(300, 40);
+  auto* field = new CRichEditUI;
+  field->SetName(L"field");
+  AttachAlone(*window, field);
+  window->Paint();
+  window->Manager().SetFocus(field);
+  NotifyLog notes;
+  notes.onNotify = [&](TNotifyUI& msg) {
+    if (msg.type == UINotify::Return) {
+      delete window;
+      window = nullptr;
+    }
+  };
+  window->Manager().AddNotifier(&notes);
+  HWND hwnd = window->Hwnd();
+  ::SendMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_FALSE(::IsWindow(hwnd));
+  HostWindow::Pump();
+}
+
 TEST_F(RichEditTest, DisabledFieldTakesNoInput)
 {
   Attach();
