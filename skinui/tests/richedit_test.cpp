@@ -439,6 +439,15 @@ TEST_F(RichEditTest, AListenerMayCloseTheWholeWindowOnReturn)
   HostWindow::Pump();
 }
 
+TEST_F(RichEditTest, SystemKeysStayWithTheWindowWhileTheFieldHasTheFocus)
+{
+  Attach();
+  ClickIntoField();
+  ASSERT_EQ(host.Manager().GetFocus(), edit);
+  host.Send(WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));  // Alt+F4
+  EXPECT_FALSE(::IsWindow(host.Hwnd()));
+}
+
 TEST_F(RichEditTest, DisabledFieldTakesNoInput)
 {
   Attach();
