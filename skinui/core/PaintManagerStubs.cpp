@@ -11,7 +11,3 @@ HBITMAP CRenderEngine::GenerateBitmap(CPaintManagerUI*, CControlUI*, RECT, DWORD
 namespace SkinUI {
 DWORD CPaintManagerUI::TooltipDelay() const { return static_cast<DWORD>(m_iHoverTime); }
 }
-namespace SkinUI {
-void CRenderEngine::DrawText(HDC, CPaintManagerUI*, RECT&, LPCWSTR, DWORD, int, UINT) {}
-void CRenderEngine::DrawHtmlText(HDC, CPaintManagerUI*, RECT&, LPCWSTR, DWORD, RECT*, CUIString*, int& count, int, UINT) { count = 0; }
-}
