@@ -27,10 +27,12 @@ struct ShadowedParent {
   WNDPROC previous = nullptr;
 };
 
+// Made on first use and kept to the very end of the process: shadow objects inside other static
+// objects may still look into it while statics are destroyed.
 std::map<HWND, ShadowedParent>& ShadowMap()
 {
-  static std::map<HWND, ShadowedParent> map;
-  return map;
+  static auto* map = new std::map<HWND, ShadowedParent>;
+  return *map;
 }
 
 // The status of a parent as its style shows it.
