@@ -29,6 +29,13 @@ wchar_t CharacterOf(uint8_t byte)
 
 }  // namespace
 
+// fontconfig keeps a process-wide cache of its configuration that it never releases (as in
+// cmake/lsan.supp for the sanitizer builds); it is not the project's memory.
+extern "C" const char* __lsan_default_suppressions()
+{
+  return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   setenv("W32_DISPLAY", "headless", 1);
