@@ -74,9 +74,10 @@ CShadowUI::~CShadowUI()
 void CShadowUI::Create(CPaintManagerUI* manager)
 {
   if (!m_bIsShowShadow || manager == nullptr) return;
+  // Kept even without a window: the image mode draws through the manager's image cache.
+  m_pManager = manager;
   HWND parent = manager->GetPaintWindow();
   if (parent == nullptr) return;
-  m_pManager = manager;
   // A second dialog attached to the same window keeps its shadow: subclassing twice would make the
   // parent procedure call itself.
   auto found = ShadowMap().find(parent);
