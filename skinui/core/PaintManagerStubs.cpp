@@ -8,7 +8,3 @@ HBITMAP CRenderEngine::GenerateBitmap(CPaintManagerUI*, CControlUI*, RECT, DWORD
 }  // namespace SkinUI
 namespace SkinUI {
 }
-namespace SkinUI {
-void CRenderEngine::DrawText(HDC, CPaintManagerUI*, RECT&, LPCWSTR, DWORD, int, UINT) {}
-void CRenderEngine::DrawHtmlText(HDC, CPaintManagerUI*, RECT&, LPCWSTR, DWORD, RECT*, CUIString*, int& count, int, UINT) { count = 0; }
-}
