@@ -11,6 +11,7 @@
 #include "TestImages.h"
 #include "skinui/control/ContainerUI.h"
 #include "skinui/core/PaintManagerUI.h"
+#include "skinui/utils/TextConvert.h"
 
 using namespace SkinUI;
 
@@ -172,6 +173,25 @@ TEST_F(PaintCacheTest, ResetDpiAssetsDropsImagesAndDescriptionsAndRebuildsFonts)
   (void)shared;
 }
 
+TEST_F(PaintCacheTest, AManagerThatForcesSharingLeavesTheSharedTablesWhenItGoes)
+{
+  HFONT font = nullptr;
+  {
+    CPaintManagerUI forced;
+    forced.SetForceUseSharedRes(true);
+    font = forced.AddFont(3, L"DejaVu Sans", 11, false, false, false);
+    forced.AddStyle(L"frame", L"bkcolor=\"#FF000000\"");
+    forced.AddDefaultAttributeList(L"Button", L"height=\"20\"");
+    forced.Init(nullptr);  // a window of its own clears only its own tables
+    EXPECT_EQ(m_second.GetFont(3), font);
+  }
+  EXPECT_EQ(m_second.GetFont(3), font);
+  EXPECT_NE(m_second.GetStyle(L"frame"), nullptr);
+  EXPECT_NE(m_second.GetDefaultAttributeList(L"Button"), nullptr);
+  m_second.RemoveAllStyle(true);
+  m_second.RemoveAllDefaultAttributeList(true);
+}
+
 // --- Painting ---
 
 namespace {
@@ -187,6 +207,37 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(PaintTest, ALayeredWindowWhoseFirstPaintEndsEarlyStillHearsWindowSize)
+{
+  struct : INotifyUI {
+    void Notify(TNotifyUI& msg) override { types.push_back(ToUtf8(msg.type)); }
+    std::vector<std::string> types;
+  } log;
+  m_host.Manager().AttachDialog(new ProbeControl);
+  m_host.Manager().AddNotifier(&log);
+  m_host.Manager().SetLayered(true);
+  m_host.Manager().SetLayeredOpacity(200);  // changed attributes end the first paint after the layout
+  m_host.Paint();
+  m_host.Paint();
+  EXPECT_EQ(log.types, (std::vector<std::string>{"windowinit", "windowsize"}));
+}
+
+TEST_F(PaintTest, ALayeredWindowResizedWhileLayoutsAreLockedGetsBitmapsOfItsNewSize)
+{
+  auto* root = new ProbeControl;
+  m_host.Manager().AttachDialog(root);
+  m_host.Manager().SetLayered(true);
+  m_host.Paint();
+  m_host.Manager().LockUpdate(true);
+  ::SetWindowPos(m_host.Hwnd(), nullptr, 0, 0, 160, 100, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  m_host.Paint();
+  PixelCanvas shot(160, 100);
+  Capture(shot);
+  EXPECT_EQ(shot.At(10, 10), 0xFFFF0000u);
+  EXPECT_EQ(shot.At(150, 90), 0u) << "the root was not laid out again: the new part is transparent";
+  m_host.Manager().LockUpdate(false);
+}
 
 TEST_F(PaintTest, InvalidatingANegativeRectangleInvalidatesFromTheOrigin)
 {
