@@ -14,6 +14,20 @@ namespace {
 int Width(const RECT& rc) { return rc.right - rc.left; }
 int Height(const RECT& rc) { return rc.bottom - rc.top; }
 
+// Coordinates far past any bitmap (the largest is 32767 pixels) are brought to this bound, so that
+// sums of skin values that saturated at the 32-bit range cannot overflow.
+constexpr LONG kCoordinateLimit = 1 << 24;
+
+LONG Bounded(LONG value)
+{
+  return std::clamp<LONG>(value, -kCoordinateLimit, kCoordinateLimit);
+}
+
+RECT Bounded(const RECT& rc)
+{
+  return RECT{Bounded(rc.left), Bounded(rc.top), Bounded(rc.right), Bounded(rc.bottom)};
+}
+
 bool Intersects(const RECT& a, const RECT& b)
 {
   RECT overlap;
@@ -82,7 +96,7 @@ void DrawTiles(const CellPainter& painter, const RECT& cell, const RECT& source,
 RECT PlaceImage(const TDrawInfo& info, const RECT& rcItem, CDPI* dpi)
 {
   RECT rc = rcItem;
-  const RECT& parsed = info.rcDest;
+  const RECT parsed = Bounded(info.rcDest);
   // Without a destination the image fills the item, and alignment has nothing to move.
   const bool hasDest = parsed.left != 0 || parsed.top != 0 || parsed.right != 0 || parsed.bottom != 0;
   if (hasDest) {
@@ -108,7 +122,7 @@ RECT PlaceImage(const TDrawInfo& info, const RECT& rcItem, CDPI* dpi)
       rc.bottom = rc.top + height;
     }
   }
-  const RECT padding = dpi->Scale(info.rcPadding);
+  const RECT padding = dpi->Scale(Bounded(info.rcPadding));
   ::OffsetRect(&rc, padding.left - padding.right, padding.top - padding.bottom);
   rc.right = std::min(rc.right, rcItem.right);
   rc.bottom = std::min(rc.bottom, rcItem.bottom);
@@ -127,9 +141,10 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP bitmap, const RECT& rc, const REC
   const int oldMode = ::SetStretchBltMode(hDC, HALFTONE);
   const bool blend = alpha || fade < 255;
   const CellPainter painter(hDC, memory, blend, fade);
-  const RECT& d = rc;
-  const RECT& s = rcBmpPart;
-  const LONG l = rcCorners.left, t = rcCorners.top, r = rcCorners.right, b = rcCorners.bottom;
+  const RECT d = Bounded(rc);
+  const RECT s = Bounded(rcBmpPart);
+  const RECT corners = Bounded(rcCorners);
+  const LONG l = corners.left, t = corners.top, r = corners.right, b = corners.bottom;
 
   const bool plain = l == 0 && t == 0 && r == 0 && b == 0 && Width(d) == Width(s) && Height(d) == Height(s);
   if (!blend && plain) {

@@ -376,6 +376,22 @@ TEST_F(ImageTest, DestinationAlignmentAndPaddingPlaceTheImage)
   }
 }
 
+TEST_F(ImageTest, NumbersAtTheEdgesOfTheRangeDrawWithoutOverflow)
+{
+  m_folder.Write("a.png", PatternPng(8, 8));
+  m_manager.SetDPI(144);
+  PixelCanvas canvas(40, 40);
+  for (LPCWSTR description : {
+           L"file='a.png' dest='-2147483648,-2147483648,2147483647,2147483647' align='center' valign='vcenter'",
+           L"file='a.png' corner='2147483647,2147483647,2147483647,2147483647' xtiled='true' ytiled='true'",
+           L"file='a.png' source='-2147483648,-2147483648,2147483647,2147483647' corner='-2147483648,0,0,0'",
+           L"file='a.png' padding='2147483647,-2147483648,-2147483648,2147483647' dest='0,0,10,10'",
+           L"file='a.png' width='2147483647' height='2147483647'",
+       })
+    CRenderEngine::DrawImageString(canvas.Dc(), &m_manager, RECT{0, 0, 40, 40}, RECT{0, 0, 40, 40}, description);
+  SUCCEED() << "nothing overflowed (the sanitizer build checks)";
+}
+
 TEST_F(ImageTest, ScaledVariantOfTheFileIsUsedWhenItExists)
 {
   m_manager.SetDPI(110);  // 115 %
