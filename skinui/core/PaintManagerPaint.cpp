@@ -69,6 +69,8 @@ bool CPaintManagerUI::IsValid() const
 void CPaintManagerUI::LockUpdate(bool lock)
 {
   m_bLockUpdate = lock;
+  // Layouts asked for while locked run with the next paint.
+  if (!lock && m_bUpdateNeeded) Invalidate();
 }
 
 bool CPaintManagerUI::IsLockUpdate() const
@@ -161,13 +163,28 @@ bool CPaintManagerUI::OnPaint(LRESULT& lRes)
   bool sizeNotifyDue = false;
   HWND window = m_hWndPaint;
   if (!LayoutIfNeeded(rcClient, sizeNotifyDue)) {
-    if (::IsWindow(window)) SetPainting(false);
+    if (::IsWindow(window)) {
+      SetPainting(false);
+      // The layout ran, so its "windowsize" is due although this paint ends before drawing.
+      if (sizeNotifyDue && m_pRoot != nullptr) SendNotify(m_pRoot, UINotify::WindowSize, 0, 0, true);
+    }
     return true;
+  }
+  const int width = rcClient.right - rcClient.left;
+  const int height = rcClient.bottom - rcClient.top;
+  if (m_hbmpOffscreen != nullptr) {
+    // Bitmaps of another size (the window was resized while layouts were locked) are made again
+    // and then painted whole; the pixel loops below rely on the client size.
+    BITMAP offscreen = {};
+    ::GetObjectW(m_hbmpOffscreen, sizeof(offscreen), &offscreen);
+    if (offscreen.bmWidth != width || offscreen.bmHeight != height) {
+      DeleteOffscreen();
+      rcPaint = rcClient;
+    }
   }
   if (!sizeNotifyDue && m_bLayered && m_bLayeredChanged) {
     if (m_pOffscreenBits != nullptr)
-      std::fill_n(reinterpret_cast<DWORD*>(m_pOffscreenBits),
-                  static_cast<size_t>(rcClient.right - rcClient.left) * (rcClient.bottom - rcClient.top), 0u);
+      std::fill_n(reinterpret_cast<DWORD*>(m_pOffscreenBits), static_cast<size_t>(width) * height, 0u);
     m_pRoot->SetPos(Deflated(rcClient, m_rcLayeredInset), true);
   }
 
@@ -180,8 +197,6 @@ bool CPaintManagerUI::OnPaint(LRESULT& lRes)
     ::SetRectEmpty(&m_rcLayeredUpdate);
   }
 
-  const int width = rcClient.right - rcClient.left;
-  const int height = rcClient.bottom - rcClient.top;
   if (m_hbmpOffscreen == nullptr) {
     m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
     m_hbmpOffscreen = CRenderEngine::CreateARGB32Bitmap(m_hDcPaint, width, height, &m_pOffscreenBits);
@@ -230,7 +245,9 @@ bool CPaintManagerUI::OnPaint(LRESULT& lRes)
   ::EndPaint(m_hWndPaint, &ps);
   SetPainting(false);
   m_bLayeredChanged = false;
-  if (m_bUpdateNeeded) Invalidate();
+  // A control asked for a layout while painting: paint again. While layouts are locked the request
+  // waits for the unlock instead of repainting without end.
+  if (m_bUpdateNeeded && !m_bLockUpdate) Invalidate();
   if (sizeNotifyDue) SendNotify(m_pRoot, UINotify::WindowSize, 0, 0, true);
   return true;
 }

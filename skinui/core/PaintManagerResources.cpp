@@ -87,6 +87,19 @@ TResInfo& CPaintManagerUI::TargetResInfo(bool shared)
   return (shared || m_bForceUseSharedRes) ? m_SharedResInfo : m_ResInfo;
 }
 
+// Init and the destructor clear only what belongs to this window: the shared tables of a manager
+// that forces sharing belong to every window of the process.
+void CPaintManagerUI::RemoveOwnResources()
+{
+  const bool forced = m_bForceUseSharedRes;
+  m_bForceUseSharedRes = false;
+  RemoveAllFonts();
+  RemoveAllImages();
+  RemoveAllStyle();
+  RemoveAllDefaultAttributeList();
+  m_bForceUseSharedRes = forced;
+}
+
 void CPaintManagerUI::FreeFontInfo(TFontInfo* fontInfo)
 {
   if (fontInfo->hFont != nullptr) ::DeleteObject(fontInfo->hFont);

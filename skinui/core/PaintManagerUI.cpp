@@ -65,10 +65,7 @@ CPaintManagerUI::~CPaintManagerUI()
   m_pRoot = nullptr;
   delete root;
 
-  RemoveAllFonts();
-  RemoveAllImages();
-  RemoveAllStyle();
-  RemoveAllDefaultAttributeList();
+  RemoveOwnResources();
   RemoveAllWindowCustomAttribute();
   RemoveAllOptionGroups();
   RemoveAllTimers();
@@ -97,10 +94,7 @@ CPaintManagerUI::~CPaintManagerUI()
 void CPaintManagerUI::Init(HWND hWnd, LPCWSTR name)
 {
   m_mNameHash.Resize();
-  RemoveAllFonts();
-  RemoveAllImages();
-  RemoveAllStyle();
-  RemoveAllDefaultAttributeList();
+  RemoveOwnResources();
   RemoveAllWindowCustomAttribute();
   RemoveAllOptionGroups();
   RemoveAllTimers();

@@ -354,6 +354,9 @@ private:
 
   // Resources (PaintManagerResources.cpp)
   TResInfo& TargetResInfo(bool shared);
+  // Empties the manager's own fonts, images, styles and default attribute lists, also when its
+  // additions go to the shared tables.
+  void RemoveOwnResources();
   static void FreeFontInfo(TFontInfo* fontInfo);
   void FillTextMetrics(TFontInfo* fontInfo);
   static void InitSharedResInfo();

@@ -11,7 +11,9 @@ class CPaintManagerUI;
 class CShadowUI {
 public:
   CShadowUI() = default;
-  virtual ~CShadowUI() = default;
+  // Does not destroy the shadow window (the parent's destruction does); a parent that outlives
+  // its shadow object keeps working.
+  virtual ~CShadowUI();
   CShadowUI(const CShadowUI&) = delete;
   CShadowUI& operator=(const CShadowUI&) = delete;
 
@@ -54,6 +56,10 @@ protected:
   static LRESULT CALLBACK ParentProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
   void MakeShadow(DWORD* shadowBits, HWND parent, const RECT& rcParent);
   bool IsVisibleState() const;
+  // Reactions of the parent procedure.
+  void FollowParent(HWND parent);
+  void OnParentSize(HWND parent, WPARAM wParam, LPARAM lParam);
+  void OnParentShow(bool show);
 
   CPaintManagerUI* m_pManager = nullptr;
   HWND m_hWnd = nullptr;

@@ -1,25 +1,243 @@
-// The shadow window: creation, following the parent, and the picture.
+// The shadow window: its class, creation, following the parent through the parent's subclassed
+// procedure, and redrawing. The picture itself is made in ShadowPicture.cpp.
+#include <map>
+
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/core/ShadowUI.h"
+#include "skinui/core/SystemEntries.h"
 
 namespace SkinUI {
 
-bool CShadowUI::Initialize(HINSTANCE)
+namespace {
+
+const wchar_t kShadowClassName[] = L"QuillShadowWnd";
+
+// Status bits.
+constexpr BYTE kEnabled = 0x1;
+constexpr BYTE kShadowVisible = 0x2;
+constexpr BYTE kParentVisible = 0x4;
+
+bool g_classRegistered = false;
+HINSTANCE g_classInstance = nullptr;
+
+// A subclassed parent: its shadow and the procedure it had before. The entry outlives a shadow
+// object destroyed before its window, so that the window's messages still reach that procedure.
+struct ShadowedParent {
+  CShadowUI* shadow = nullptr;
+  WNDPROC previous = nullptr;
+};
+
+// Made on first use and kept to the very end of the process: shadow objects inside other static
+// objects may still look into it while statics are destroyed.
+std::map<HWND, ShadowedParent>& ShadowMap()
 {
-  return false;
+  static auto* map = new std::map<HWND, ShadowedParent>;
+  return *map;
+}
+
+// The status of a parent as its style shows it.
+BYTE StatusFromStyle(HWND parent)
+{
+  const LONG style = ::GetWindowLongW(parent, GWL_STYLE);
+  if (!(style & WS_VISIBLE)) return kEnabled;
+  if (style & (WS_MAXIMIZE | WS_MINIMIZE)) return kEnabled | kParentVisible;
+  return kEnabled | kShadowVisible | kParentVisible;
+}
+
+}  // namespace
+
+bool CShadowUI::Initialize(HINSTANCE instance)
+{
+  if (g_classRegistered) return false;
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(6));
+  wc.lpszClassName = kShadowClassName;
+  if (::RegisterClassExW(&wc) == 0) return false;
+  g_classRegistered = true;
+  g_classInstance = instance;
+  return true;
+}
+
+CShadowUI::~CShadowUI()
+{
+  // Messages of a parent that outlives its shadow go straight to the parent's own procedure.
+  for (auto& entry : ShadowMap()) {
+    if (entry.second.shadow == this) entry.second.shadow = nullptr;
+  }
+}
+
+void CShadowUI::Create(CPaintManagerUI* manager)
+{
+  if (!m_bIsShowShadow || manager == nullptr) return;
+  // Kept even without a window: the image mode draws through the manager's image cache.
+  m_pManager = manager;
+  HWND parent = manager->GetPaintWindow();
+  if (parent == nullptr) return;
+  // A second dialog attached to the same window keeps its shadow: subclassing twice would make the
+  // parent procedure call itself.
+  auto found = ShadowMap().find(parent);
+  if (found != ShadowMap().end() && found->second.shadow == this && m_hWnd != nullptr && ::IsWindow(m_hWnd)) {
+    return;
+  }
+
+  const LONG parentStyle = ::GetWindowLongW(parent, GWL_STYLE);
+  m_hWnd = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, kShadowClassName, nullptr,
+                             WS_POPUP | (parentStyle & WS_CAPTION), CW_USEDEFAULT, 0, 0, 0, parent, nullptr,
+                             g_classInstance, nullptr);
+  if (m_hWnd == nullptr) return;
+
+  ShadowedParent& entry = ShadowMap()[parent];
+  entry.shadow = this;
+  m_Status = StatusFromStyle(parent);
+  if (m_Status & kShadowVisible) {
+    ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+    Update(parent);
+  }
+  if (entry.previous == nullptr) {
+    entry.previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(parent, GWLP_WNDPROC));
+    ::SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CShadowUI::ParentProc));
+  }
+  m_OriParentProc = reinterpret_cast<LONG_PTR>(entry.previous);
 }
 
 void CShadowUI::DisableShadow(bool disable)
 {
   m_bIsDisableShadow = disable;
+  if (m_hWnd == nullptr) return;
+  if (disable) {
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    m_Status &= static_cast<BYTE>(~kShadowVisible);
+    return;
+  }
+  HWND parent = ::GetParent(m_hWnd);
+  m_Status = StatusFromStyle(parent);
+  if (m_Status & kShadowVisible) {
+    ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+    Update(parent);
+  }
 }
 
-void CShadowUI::Create(CPaintManagerUI* manager)
+// Puts the shadow at the parent's position, right behind the parent in z-order.
+void CShadowUI::FollowParent(HWND parent)
 {
-  if (!m_bIsShowShadow) return;
-  m_pManager = manager;
+  RECT rc = {0, 0, 0, 0};
+  ::GetWindowRect(parent, &rc);
+  const int x = rc.left - m_nSize + (m_bIsImageMode ? 0 : m_nxOffset);
+  const int y = rc.top - m_nSize + (m_bIsImageMode ? 0 : m_nyOffset);
+  ::SetWindowPos(m_hWnd, parent, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void CShadowUI::Update(HWND) {}
+void CShadowUI::OnParentSize(HWND parent, WPARAM wParam, LPARAM lParam)
+{
+  if (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXIMIZED) {
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    m_Status &= static_cast<BYTE>(~kShadowVisible);
+  } else if (m_Status & kParentVisible) {
+    // Shown first, so that the redraw below sees it visible (restoring from minimised or maximised).
+    if (!(m_Status & kShadowVisible)) {
+      ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+      m_Status |= kShadowVisible;
+    }
+    // Growing is drawn at the parent's next paint, when the parent has its new picture too.
+    if (LOWORD(lParam) > LOWORD(m_WndSize) || HIWORD(lParam) > HIWORD(m_WndSize)) m_bUpdate = true;
+    else Update(parent);
+  }
+  m_WndSize = lParam;
+}
+
+void CShadowUI::OnParentShow(bool show)
+{
+  if (show) {
+    if (!(m_Status & kParentVisible)) {
+      m_bUpdate = true;
+      ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+      m_Status |= kShadowVisible | kParentVisible;
+    }
+  } else {
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    m_Status &= static_cast<BYTE>(~(kShadowVisible | kParentVisible));
+  }
+}
+
+LRESULT CALLBACK CShadowUI::ParentProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+  auto found = ShadowMap().find(hwnd);
+  if (found == ShadowMap().end()) return ::DefWindowProcW(hwnd, uMsg, wParam, lParam);
+  const WNDPROC previous = found->second.previous;
+  CShadowUI* shadow = found->second.shadow;
+  if (uMsg == WM_NCDESTROY) ShadowMap().erase(found);
+
+  if (shadow != nullptr && !shadow->m_bIsDisableShadow && shadow->m_hWnd != nullptr) {
+    switch (uMsg) {
+      case WM_DESTROY:
+        ::DestroyWindow(shadow->m_hWnd);
+        shadow->m_hWnd = nullptr;
+        break;
+      case WM_MOVE:
+        if (shadow->m_Status & kShadowVisible) shadow->FollowParent(hwnd);
+        break;
+      case WM_WINDOWPOSCHANGED:
+        shadow->FollowParent(hwnd);
+        break;
+      case WM_SIZE:
+        if (shadow->m_Status & kEnabled) shadow->OnParentSize(hwnd, wParam, lParam);
+        break;
+      case WM_PAINT:
+        if (shadow->m_bUpdate) {
+          shadow->Update(hwnd);
+          shadow->m_bUpdate = false;
+        }
+        break;
+      case WM_SHOWWINDOW:
+        if (shadow->m_Status & kEnabled) shadow->OnParentShow(wParam != 0);
+        break;
+      case WM_ACTIVATEAPP:
+      case WM_NCACTIVATE:
+        ::SetWindowPos(shadow->m_hWnd, hwnd, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE);
+        break;
+      case WM_EXITSIZEMOVE:
+        if (shadow->m_Status & kShadowVisible) shadow->Update(hwnd);
+        break;
+      default:
+        break;
+    }
+  }
+  if (previous == nullptr) return ::DefWindowProcW(hwnd, uMsg, wParam, lParam);
+  return ::CallWindowProcW(previous, hwnd, uMsg, wParam, lParam);
+}
+
+void CShadowUI::Update(HWND parent)
+{
+  if (!m_bIsShowShadow || !(m_Status & kShadowVisible) || m_hWnd == nullptr || parent == nullptr) return;
+  RECT rcParent = {0, 0, 0, 0};
+  ::GetWindowRect(parent, &rcParent);
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = RenderShadow(parent, rcParent, &bits);
+  if (bitmap == nullptr) return;
+
+  const int width = rcParent.right - rcParent.left + 2 * m_nSize;
+  const int height = rcParent.bottom - rcParent.top + 2 * m_nSize;
+  POINT position = {rcParent.left - m_nSize + (m_bIsImageMode ? 0 : m_nxOffset),
+                    rcParent.top - m_nSize + (m_bIsImageMode ? 0 : m_nyOffset)};
+  SIZE size = {width, height};
+  POINT origin = {0, 0};
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  if (memory != nullptr) {
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::MoveWindow(m_hWnd, position.x, position.y, width, height, FALSE);
+    if (SystemEntries::UpdateLayeredWindowFn update = SystemEntries::UpdateLayeredWindow())
+      update(m_hWnd, nullptr, &position, &size, memory, &origin, 0, &blend, ULW_ALPHA);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+  }
+  ::DeleteObject(bitmap);
+}
 
 }  // namespace SkinUI

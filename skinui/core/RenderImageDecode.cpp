@@ -1,0 +1,146 @@
+// Decoding of image bytes into a 32-bit premultiplied DIB: raster formats through stb_image, SVG
+// through librsvg, then the mask colour.
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "skinui/core/PaintManagerUI.h"
+#include "skinui/core/RenderEngine.h"
+#include "skinui/core/SvgRasterizer.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_STATIC
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 16384
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace SkinUI {
+
+namespace {
+
+// Decoded pixels: premultiplied 0xAARRGGBB, top-down rows.
+struct DecodedImage {
+  std::vector<DWORD> pixels;
+  int width = 0;
+  int height = 0;
+  bool hasAlpha = false;
+};
+
+// A header may claim any size; images past these bounds are refused before anything is allocated.
+bool SizeAllowed(int width, int height)
+{
+  return width > 0 && height > 0 && width <= CSvgRasterizer::kMaxSide && height <= CSvgRasterizer::kMaxSide &&
+         static_cast<long long>(width) * height <= CSvgRasterizer::kMaxPixels;
+}
+
+// Opaque pixels are copied; the others are premultiplied (truncating) and mark the image as having
+// alpha.
+void FromStraightRgba(const stbi_uc* rgba, DecodedImage& image)
+{
+  const size_t count = static_cast<size_t>(image.width) * image.height;
+  image.pixels.resize(count);
+  for (size_t i = 0; i < count; ++i, rgba += 4) {
+    const DWORD a = rgba[3];
+    DWORD r = rgba[0], g = rgba[1], b = rgba[2];
+    if (a != 255) {
+      r = r * a / 255;
+      g = g * a / 255;
+      b = b * a / 255;
+      image.hasAlpha = true;
+    }
+    image.pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+}
+
+bool DecodeRaster(const BYTE* data, DWORD size, DecodedImage& image)
+{
+  if (size > static_cast<DWORD>(INT_MAX)) return false;
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return false;
+  if (!SizeAllowed(width, height)) return false;
+  stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
+  if (rgba == nullptr) return false;
+  image.width = width;
+  image.height = height;
+  FromStraightRgba(rgba, image);
+  stbi_image_free(rgba);
+  return true;
+}
+
+bool DecodeSvg(const BYTE* data, DWORD size, int width, int height, DWORD fillColor, CPaintManagerUI* manager,
+               DecodedImage& image)
+{
+  CDPI* dpi = manager != nullptr ? manager->GetDPIObj() : nullptr;
+  if (!CSvgRasterizer::Rasterize(data, size, width, height, fillColor, dpi, image.pixels, image.width, image.height))
+    return false;
+  for (DWORD pixel : image.pixels) {
+    if ((pixel >> 24) != 255) {
+      image.hasAlpha = true;
+      break;
+    }
+  }
+  return true;
+}
+
+// The mask compares whole premultiplied pixels, alpha included: #FFFF00FF removes opaque magenta,
+// #FF00FF (alpha 0) matches no pixel that has a colour.
+void ApplyMask(DecodedImage& image, DWORD mask)
+{
+  for (DWORD& pixel : image.pixels) {
+    if (pixel == mask) {
+      pixel = 0;
+      image.hasAlpha = true;
+    }
+  }
+}
+
+HBITMAP CreateTopDownBitmap(int width, int height, BYTE** bits)
+{
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+  void* pixels = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  *bits = static_cast<BYTE*>(pixels);
+  return bitmap;
+}
+
+}  // namespace
+
+TImageInfo* CRenderEngine::LoadImageFromMemory(const LPBYTE data, DWORD size, DWORD mask, int width, int height,
+                                               DWORD fillColor, CPaintManagerUI* manager)
+{
+  if (data == nullptr || size == 0) return nullptr;
+  DecodedImage image;
+  if (!DecodeRaster(data, size, image) && !DecodeSvg(data, size, width, height, fillColor, manager, image))
+    return nullptr;
+  ApplyMask(image, mask);
+
+  BYTE* bits = nullptr;
+  HBITMAP bitmap = CreateTopDownBitmap(image.width, image.height, &bits);
+  if (bitmap == nullptr || bits == nullptr) {
+    if (bitmap != nullptr) ::DeleteObject(bitmap);
+    return nullptr;
+  }
+  std::memcpy(bits, image.pixels.data(), image.pixels.size() * sizeof(DWORD));
+
+  auto* info = new TImageInfo;
+  info->hBitmap = bitmap;
+  info->nX = image.width;
+  info->nY = image.height;
+  info->bAlpha = image.hasAlpha;
+  info->dwMask = mask;
+  return info;
+}
+
+}  // namespace SkinUI

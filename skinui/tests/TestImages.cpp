@@ -1,0 +1,53 @@
+#include "TestImages.h"
+
+#include "skinui/utils/TextConvert.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+void Append(void* context, void* data, int size)
+{
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+}  // namespace
+
+std::string EncodePng(const std::vector<uint32_t>& pixels, int width, int height)
+{
+  std::vector<unsigned char> rgba;
+  rgba.reserve(pixels.size() * 4);
+  for (uint32_t p : pixels) {
+    rgba.push_back(static_cast<unsigned char>(p >> 16));
+    rgba.push_back(static_cast<unsigned char>(p >> 8));
+    rgba.push_back(static_cast<unsigned char>(p));
+    rgba.push_back(static_cast<unsigned char>(p >> 24));
+  }
+  std::string png;
+  stbi_write_png_to_func(&Append, &png, width, height, 4, rgba.data(), width * 4);
+  return png;
+}
+
+std::string SolidPng(int width, int height, uint32_t color)
+{
+  return EncodePng(std::vector<uint32_t>(static_cast<size_t>(width) * height, color), width, height);
+}
+
+SkinUI::CUIString WindowsFolder(const std::string& host)
+{
+  std::string path = "Z:" + host;
+  if (path.back() != '/') path += '/';
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return SkinUI::FromUtf8(path.c_str());
+}
+
+SkinUI::CUIString SkinFolder()
+{
+  return WindowsFolder(SKINUI_SKIN_DIR);
+}

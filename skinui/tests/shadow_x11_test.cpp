@@ -1,0 +1,237 @@
+// The window shadow on real X windows under a private Xvfb: it follows its parent through a caption
+// drag, a minimise and a restore, and a click on it reaches the window below.
+//
+// The shadow here is black at full darkness, so that it shows on a screen without a compositor
+// (where a layered window is cut to its mostly opaque pixels): the two pixels next to the window are
+// dark, the rest of the band is cut away. SHADOW_X11_SHOTS=<folder> keeps the screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "XvfbDisplay.h"
+#include "skinui/control/VerticalLayoutUI.h"
+#include "skinui/core/PaintManagerUI.h"
+#include "skinui/core/ShadowUI.h"
+
+using namespace SkinUI;
+using xvfb::PumpFor;
+using xvfb::Screenshot;
+using xvfb::Shell;
+
+namespace {
+
+std::vector<std::pair<HWND, POINT>>& Clicks()
+{
+  static std::vector<std::pair<HWND, POINT>> clicks;
+  return clicks;
+}
+
+void RegisterClass(LPCWSTR name, WNDPROC proc)
+{
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  wc.lpszClassName = name;
+  ::RegisterClassExW(&wc);
+}
+
+// A white window that records its clicks: the desktop below the shadowed window.
+LRESULT CALLBACK BelowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(hwnd, &ps);
+    HBRUSH white = ::CreateSolidBrush(RGB(255, 255, 255));
+    ::FillRect(dc, &ps.rcPaint, white);
+    ::DeleteObject(white);
+    ::EndPaint(hwnd, &ps);
+    return 0;
+  }
+  if (msg == WM_LBUTTONDOWN) Clicks().push_back({hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
+  return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// A skinned window: a paint manager with a blue root, dragged by its top 40 pixels.
+class Parent {
+public:
+  explicit Parent(RECT rc)
+  {
+    m_hwnd = ::CreateWindowExW(0, L"ShadowX11Parent", L"", WS_POPUP, rc.left, rc.top, rc.right - rc.left,
+                               rc.bottom - rc.top, nullptr, nullptr, nullptr, this);
+    m_manager.Init(m_hwnd);
+    CShadowUI* shadow = m_manager.GetShadow();
+    shadow->ShowShadow(true);
+    shadow->SetSize(5);
+    shadow->SetDarkness(255);
+    shadow->SetColor(0x000000);
+    auto* root = new CVerticalLayoutUI;
+    root->SetBkColor(0xFF3060C0);
+    ::ShowWindow(m_hwnd, SW_SHOWNORMAL);
+    m_manager.AttachDialog(root);
+  }
+  ~Parent()
+  {
+    if (::IsWindow(m_hwnd)) ::DestroyWindow(m_hwnd);
+  }
+  HWND Hwnd() const { return m_hwnd; }
+  HWND ShadowHwnd() { return m_manager.GetShadow()->GetHWND(); }
+  RECT Rect() const
+  {
+    RECT rc = {0, 0, 0, 0};
+    ::GetWindowRect(m_hwnd, &rc);
+    return rc;
+  }
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+  {
+    if (msg == WM_NCCREATE)
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<Parent*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCHITTEST) {
+      RECT rc;
+      ::GetWindowRect(hwnd, &rc);
+      return GET_Y_LPARAM(lParam) < rc.top + 40 ? HTCAPTION : HTCLIENT;
+    }
+    if (msg == WM_LBUTTONDOWN) Clicks().push_back({hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
+    if (self != nullptr && self->m_hwnd == hwnd) {
+      LRESULT result = 0;
+      if (self->m_manager.MessageHandler(msg, wParam, lParam, result)) return result;
+    }
+    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+
+private:
+  HWND m_hwnd = nullptr;
+  CPaintManagerUI m_manager;
+};
+
+class ShadowX11Test : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!xvfb::g_environment->Running()) GTEST_SKIP() << "Xvfb could not be started";
+    static bool registered = false;
+    if (!registered) {
+      RegisterClass(L"ShadowX11Below", &BelowProc);
+      RegisterClass(L"ShadowX11Parent", &Parent::Proc);
+      registered = true;
+    }
+    Clicks().clear();
+    m_below = ::CreateWindowExW(0, L"ShadowX11Below", L"", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr,
+                                nullptr, nullptr);
+    ::UpdateWindow(m_below);
+  }
+  void TearDown() override
+  {
+    if (m_below != nullptr) ::DestroyWindow(m_below);
+    PumpFor(100);
+  }
+  static std::string Keep(const char* name)
+  {
+    const char* folder = std::getenv("SHADOW_X11_SHOTS");
+    return folder != nullptr ? std::string(folder) + "/" + name + ".png" : std::string();
+  }
+  // The shadow's dark edge beside the window's left edge, at mid height, and the paler part of the
+  // band that the server without a compositor cuts away.
+  static void ExpectShadowLeftOf(const Screenshot& shot, const RECT& parent)
+  {
+    const int y = (parent.top + parent.bottom) / 2;
+    EXPECT_EQ(shot.At(parent.left - 1, y), 0x000000u);
+    EXPECT_EQ(shot.At(parent.left - 2, y), 0x000000u);
+    EXPECT_EQ(shot.At(parent.left - 5, y), 0xFFFFFFu);
+    EXPECT_EQ(shot.At(parent.left + 10, y), 0x3060C0u);
+  }
+  static void ExpectAround(HWND shadow, const RECT& parent)
+  {
+    RECT rc = {0, 0, 0, 0};
+    ::GetWindowRect(shadow, &rc);
+    EXPECT_EQ(rc.left, parent.left - 5);
+    EXPECT_EQ(rc.top, parent.top - 5);
+    EXPECT_EQ(rc.right, parent.right + 5);
+    EXPECT_EQ(rc.bottom, parent.bottom + 5);
+  }
+
+  HWND m_below = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShadowX11Test, TheShadowFollowsACaptionDragAMinimiseAndARestore)
+{
+  Parent parent(RECT{200, 150, 600, 345});
+  PumpFor(500);
+  ASSERT_NE(parent.ShadowHwnd(), nullptr);
+  {
+    Screenshot shot(Keep("shadow-start"));
+    ASSERT_TRUE(shot.Valid());
+    ExpectShadowLeftOf(shot, parent.Rect());
+  }
+
+  // Drag by the caption: 100 to the right, 50 down.
+  ASSERT_TRUE(Shell("xdotool mousemove 300 160 mousedown 1"));
+  PumpFor(200);
+  for (int step = 1; step <= 5; ++step) {
+    Shell("xdotool mousemove " + std::to_string(300 + step * 20) + " " + std::to_string(160 + step * 10));
+    PumpFor(80);
+  }
+  ASSERT_TRUE(Shell("xdotool mouseup 1"));
+  PumpFor(500);
+  const RECT moved = parent.Rect();
+  EXPECT_EQ(moved.left, 300);
+  EXPECT_EQ(moved.top, 200);
+  ExpectAround(parent.ShadowHwnd(), moved);
+  {
+    Screenshot shot(Keep("shadow-dragged"));
+    ASSERT_TRUE(shot.Valid());
+    ExpectShadowLeftOf(shot, moved);
+    EXPECT_EQ(shot.At(199, 250), 0xFFFFFFu) << "nothing stays at the old place";
+  }
+
+  ::ShowWindow(parent.Hwnd(), SW_MINIMIZE);
+  PumpFor(500);
+  EXPECT_FALSE(::IsWindowVisible(parent.ShadowHwnd()));
+  {
+    Screenshot shot(Keep("shadow-minimised"));
+    ASSERT_TRUE(shot.Valid());
+    EXPECT_EQ(shot.At(moved.left - 1, 300), 0xFFFFFFu);
+  }
+
+  ::ShowWindow(parent.Hwnd(), SW_RESTORE);
+  PumpFor(500);
+  EXPECT_TRUE(::IsWindowVisible(parent.ShadowHwnd()));
+  ExpectAround(parent.ShadowHwnd(), parent.Rect());
+  {
+    Screenshot shot(Keep("shadow-restored"));
+    ASSERT_TRUE(shot.Valid());
+    ExpectShadowLeftOf(shot, parent.Rect());
+  }
+}
+
+TEST_F(ShadowX11Test, AClickOnTheShadowReachesTheWindowBelow)
+{
+  Parent parent(RECT{200, 150, 600, 345});
+  PumpFor(500);
+  {
+    Screenshot shot;
+    ASSERT_TRUE(shot.Valid());
+    ASSERT_EQ(shot.At(198, 250), 0x000000u) << "the shadow is drawn where the click goes";
+  }
+  // The shadow lies in front of its owner, over the window's own area too: clicks there reach the
+  // window. (This click comes first: a click on the window below raises that window.)
+  ASSERT_TRUE(Shell("xdotool mousemove 300 250 click 1"));
+  PumpFor(400);
+  ASSERT_EQ(Clicks().size(), 1u);
+  EXPECT_EQ(Clicks()[0].first, parent.Hwnd());
+
+  Clicks().clear();
+  ASSERT_TRUE(Shell("xdotool mousemove 198 250 click 1"));
+  PumpFor(400);
+  ASSERT_EQ(Clicks().size(), 1u);
+  EXPECT_EQ(Clicks()[0].first, m_below);
+  EXPECT_EQ(Clicks()[0].second.x, 198);
+  EXPECT_EQ(Clicks()[0].second.y, 250);
+}
