@@ -74,6 +74,7 @@ protected:
   RichEditTest()
   {
     auto* root = new CVerticalLayoutUI;
+    root->SetBkColor(0xFFFFFFFF);  // every paint covers what the last one left
     row = new CHorizontalLayoutUI;
     row->SetFixedHeight(32);
     edit = new CRichEditUI;
