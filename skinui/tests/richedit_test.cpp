@@ -710,11 +710,16 @@ bool RenderEngineDrawsText()
   return false;
 }
 
-int CountColour(const PixelCanvas& canvas, const RECT& rc, uint32_t rgb)
+// Pixels that are clearly red: the tip's colour, also where anti-aliasing blends it with white.
+int CountReddish(const PixelCanvas& canvas, const RECT& rc)
 {
   int count = 0;
   for (int y = rc.top; y < rc.bottom; ++y)
-    for (int x = rc.left; x < rc.right; ++x) count += (canvas.At(x, y) & 0xFFFFFF) == rgb;
+    for (int x = rc.left; x < rc.right; ++x) {
+      const uint32_t p = canvas.At(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      count += r > 200 && r - g > 60 && r - b > 60;
+    }
   return count;
 }
 
@@ -731,7 +736,7 @@ TEST_F(RichEditTest, PlaceholderShowsOnlyWhileEmptyAndUnfocused)
     host.Paint();
     PixelCanvas canvas(400, 80);
     ::PrintWindow(host.Hwnd(), canvas.Dc(), 0);
-    return CountColour(canvas, item, 0xFF0000);
+    return CountReddish(canvas, item);
   };
   EXPECT_GT(tipPixels(), 10) << "empty and unfocused";
   ClickIntoField();
