@@ -303,6 +303,26 @@ TEST_F(RichEditTest, TheCaretGoesWhereTheMouseClickedAndIsDrawnThere)
   EXPECT_FALSE(edit->IsCaretVisible());
 }
 
+TEST_F(RichEditTest, TheCaretIsDrawnOnALayeredWindowToo)
+{
+  HostWindow window(300, 40);
+  auto* field = new CRichEditUI;
+  field->SetAttribute(L"textcolor", L"#FF102030");
+  field->SetAttribute(L"bkcolor", L"#FFFFFFFF");
+  AttachAlone(window, field);
+  window.Manager().SetLayered(true);
+  window.Paint();
+  field->SetText(L"layered");
+  const POINT at = field->PosFromChar(3);
+  window.Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x + 1, at.y + 3));
+  window.Send(WM_LBUTTONUP, 0, MAKELPARAM(at.x + 1, at.y + 3));
+  ASSERT_TRUE(field->IsCaretVisible());
+  window.Paint();
+  PixelCanvas canvas(300, 40);
+  ASSERT_TRUE(::PrintWindow(window.Hwnd(), canvas.Dc(), PW_CLIENTONLY));
+  EXPECT_EQ(canvas.At(at.x, at.y + 5), 0xFF102030u);
+}
+
 TEST_F(RichEditTest, ReturnNotifiesInsteadOfInsertingUnlessTheFieldWantsIt)
 {
   struct Case {
