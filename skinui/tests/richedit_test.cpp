@@ -15,6 +15,8 @@
 #include "skinui/control/HorizontalLayoutUI.h"
 #include "skinui/control/RichEditUI.h"
 #include "skinui/control/VerticalLayoutUI.h"
+#include "skinui/markup/LangManagerUI.h"
+#include "skinui/markup/LangPackageUI.h"
 #include "skinui/utils/TextConvert.h"
 
 using namespace SkinUI;
@@ -564,6 +566,22 @@ TEST_F(RichEditTest, AttributesSetTheStyleAndUnknownOnesStayCustom)
   EXPECT_EQ(field->GetInterface(L"RichEdit"), field);
   EXPECT_EQ(field->GetInterface(L"richedit"), nullptr);
   EXPECT_NE(field->GetInterface(L"Container"), nullptr);
+}
+
+TEST_F(RichEditTest, TheTipValueComesFromTheLanguagePackageByResourceId)
+{
+  Attach();
+  CLangPackageUI* package = host.Manager().GetLangManager()->AddPackage(L"richedit.xml");
+  ASSERT_NE(package, nullptr);
+  package->AddTipValue(5, L"请选择安装目录");
+  package->AddTipValue(6, L"");
+  edit->SetTipValue(L"Choose a folder");
+  edit->SetSkinFile(L"richedit.xml");
+  EXPECT_EQ(edit->GetTipValue(), L"Choose a folder") << "resource id 0 never asks the package";
+  edit->SetResourceID(5);
+  EXPECT_EQ(edit->GetTipValue(), L"请选择安装目录");
+  edit->SetResourceID(6);
+  EXPECT_EQ(edit->GetTipValue(), L"Choose a folder") << "an empty translation keeps the skin's text";
 }
 
 TEST_F(RichEditTest, WithoutTheServicesTheFieldKeepsItsText)
