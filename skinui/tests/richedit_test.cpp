@@ -14,6 +14,7 @@
 #include "skinui/control/ButtonUI.h"
 #include "skinui/control/HorizontalLayoutUI.h"
 #include "skinui/control/RichEditUI.h"
+#include "skinui/control/ScrollBarUI.h"
 #include "skinui/control/VerticalLayoutUI.h"
 #include "skinui/markup/LangManagerUI.h"
 #include "skinui/markup/LangPackageUI.h"
@@ -515,6 +516,52 @@ TEST_F(RichEditTest, SingleLineTextIsCentredByTheHeightOfA)
     EXPECT_EQ(area.right, expected.right) << ToUtf8(c.valign);
     EXPECT_EQ(area.bottom, expected.bottom) << ToUtf8(c.valign);
   }
+}
+
+TEST_F(RichEditTest, AMultiLineFieldScrollsItsTextWithItsScrollBar)
+{
+  HostWindow window(300, 120);
+  auto* field = new CRichEditUI;
+  field->SetAttribute(L"multiline", L"true");
+  field->SetAttribute(L"vscrollbar", L"true");
+  field->SetAttribute(L"autovscroll", L"true");
+  field->SetFixedHeight(60);
+  auto* column = new CVerticalLayoutUI;
+  column->Add(field);
+  column->Add(new CControlUI);
+  window.Manager().AttachDialog(column);
+  window.Paint();
+  field->SetText(L"1\r2\r3\r4\r5\r6\r7\r8\r9\r10");
+  window.Paint();
+  CScrollBarUI* bar = field->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_GT(bar->GetScrollRange(), 0);
+  // The bar's width comes off the text area.
+  EXPECT_EQ(field->GetTextArea().right, field->GetPos().right - bar->GetFixedWidth());
+
+  auto firstLine = [&] {
+    LRESULT line = 0;
+    field->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &line);
+    return static_cast<int>(line);
+  };
+  EXPECT_GT(firstLine(), 0) << "the text was set with the caret at its end, in view";
+  field->HomeUp();
+  EXPECT_EQ(firstLine(), 0);
+  field->LineDown();
+  EXPECT_EQ(firstLine(), 1);
+  EXPECT_GT(bar->GetScrollPos(), 0) << "the services moved the thumb";
+  field->EndDown();
+  const int last = firstLine();
+  EXPECT_GT(last, 1);
+  field->HomeUp();
+  EXPECT_EQ(firstLine(), 0);
+  // The plain wheel over the field scrolls through the container's steps.
+  const RECT pos = field->GetPos();
+  POINT screen = {(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2};
+  ::ClientToScreen(window.Hwnd(), &screen);
+  window.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+  EXPECT_GT(firstLine(), 0);
 }
 
 TEST_F(RichEditTest, AttributesSetTheStyleAndUnknownOnesStayCustom)
