@@ -777,6 +777,65 @@ TEST_F(RichEditTest, ContextMenuItemsAndSelectAll)
   EXPECT_TRUE(edit->CanUndo());
 }
 
+// --- Other notifications of the services reach the window as WM_NOTIFY ---
+
+namespace {
+
+struct NotifySpy {
+  static NotifySpy*& Current()
+  {
+    static NotifySpy* current = nullptr;
+    return current;
+  }
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+  {
+    NotifySpy* spy = Current();
+    if (msg == WM_NOTIFY && lParam != 0) {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      spy->codes.push_back(header->code);
+      spy->from = header->hwndFrom;
+      spy->id = header->idFrom;
+    }
+    return ::CallWindowProcW(spy->original, hwnd, msg, wParam, lParam);
+  }
+  explicit NotifySpy(HWND hwnd) : hwnd(hwnd)
+  {
+    Current() = this;
+    original = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NotifySpy::Proc)));
+  }
+  ~NotifySpy()
+  {
+    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    Current() = nullptr;
+  }
+  HWND hwnd;
+  WNDPROC original = nullptr;
+  std::vector<UINT> codes;
+  HWND from = nullptr;
+  UINT_PTR id = 0;
+};
+
+}  // namespace
+
+TEST_F(RichEditTest, SelectionChangesReachTheWindowAsWmNotify)
+{
+  Attach();
+  edit->SetText(L"hello");
+  ::SetWindowLongW(host.Hwnd(), GWL_ID, 42);
+  NotifySpy spy(host.Hwnd());
+  edit->SetSel(1, 3);
+  EXPECT_TRUE(spy.codes.empty()) << "not in the event mask";
+  edit->SetEventMask(edit->GetEventMask() | ENM_SELCHANGE);
+  EXPECT_EQ(edit->GetEventMask() & (ENM_CHANGE | ENM_DROPFILES | ENM_LINK), ENM_CHANGE | ENM_DROPFILES | ENM_LINK);
+  edit->SetSel(0, 2);
+  ASSERT_EQ(spy.codes, std::vector<UINT>{EN_SELCHANGE});
+  EXPECT_EQ(spy.from, host.Hwnd());
+  EXPECT_EQ(spy.id, 42u);
+  edit->SetDropAcceptFile(false);
+  EXPECT_EQ(edit->GetEventMask() & (ENM_DROPFILES | ENM_LINK), 0u);
+}
+
 // --- The placeholder, as painted ---
 
 namespace {
