@@ -11,8 +11,9 @@ class CTxtWinHost;
 // its text area and the keyboard while it has the focus; Return becomes "return" and text changes
 // become "textchanged". The framework draws the caret itself, since no system caret is shown on
 // this platform. While the field is empty and unfocused a placeholder (the tip value) shows instead.
-// Implemented in RichEditUI.cpp (settings and text operations), RichEditInput.cpp (messages, events,
-// focus and the context menu) and RichEditPaint.cpp (placement and painting).
+// Implemented in RichEditUI.cpp (settings), RichEditText.cpp (text operations and scrolling),
+// RichEditInput.cpp (messages, events, focus and the context menu) and RichEditPaint.cpp (placement
+// and painting).
 class CRichEditUI : public CContainerUI, public IMessageFilterUI {
 public:
   CRichEditUI();

@@ -553,7 +553,8 @@ void CPaintManagerUI::ResetRichEditFonts()
   // A copy: the found-controls list is scratch space that a font change could reuse.
   std::vector<CControlUI*> fields;
   CStdPtrArray* found = FindSubControlsByClass(m_pRoot, L"RichEditUI");
-  for (int i = 0; found != nullptr && i < found->GetSize(); ++i) fields.push_back(static_cast<CControlUI*>(found->GetAt(i)));
+  for (int i = 0; found != nullptr && i < found->GetSize(); ++i)
+    fields.push_back(static_cast<CControlUI*>(found->GetAt(i)));
   for (CControlUI* control : fields) {
     auto* edit = static_cast<CRichEditUI*>(control->GetInterface(L"RichEdit"));
     if (edit != nullptr) edit->SetFont(edit->GetFont());
