@@ -127,3 +127,44 @@ TEST(X11RichEdit, RightClickOpensTheMenuAndSelectAllSelectsEverything)
   for (int x = 110; x < 300; ++x) highlighted += shot.At(x, 100 + at.y + 3) == rgb;
   EXPECT_GT(highlighted, 50);
 }
+
+TEST(X11RichEdit, TypedKeysArriveAsCharactersAndTheCaretShows)
+{
+  if (!x11test::g_xvfb->Running()) GTEST_SKIP() << "Xvfb could not be started";
+  HostWindow host(360, 40);
+  ::SetWindowPos(host.Hwnd(), nullptr, 100, 200, 360, 40, SWP_NOZORDER | SWP_SHOWWINDOW);
+  auto* row = new CHorizontalLayoutUI;
+  row->SetBkColor(0xFFFFFFFF);
+  auto* field = new CRichEditUI;
+  field->SetAttribute(L"textpadding", L"6,0,6,0");
+  field->SetAttribute(L"valign", L"center");
+  field->SetAttribute(L"textcolor", L"#FF102030");
+  row->Add(field);
+  host.Manager().AttachDialog(row);
+  host.Paint();
+  x11test::PumpFor(300);
+
+  ASSERT_TRUE(x11test::Shell("xdotool mousemove 150 220 click 1"));
+  x11test::PumpFor(300);
+  ASSERT_EQ(host.Manager().GetFocus(), field);
+  ASSERT_TRUE(x11test::Shell("xdotool type --delay 20 'Velmora 2'"));
+  ASSERT_TRUE(x11test::Shell("xdotool key BackSpace key Home key shift+Right"));
+  x11test::PumpFor(500);
+  EXPECT_EQ(field->GetText(), L"Velmora ");
+  long start = -1, end = -1;
+  field->GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 1);
+
+  // With the selection gone the caret is drawn after the first letter.
+  ASSERT_TRUE(x11test::Shell("xdotool key Right"));
+  x11test::PumpFor(200);
+  ASSERT_TRUE(field->IsCaretVisible());
+  host.Paint();
+  x11test::PumpFor(200);
+  KeepScreenshot("x11-richedit-typed");
+  x11test::Screenshot shot;
+  ASSERT_TRUE(shot.Valid());
+  const POINT caret = field->PosFromChar(1);
+  EXPECT_EQ(shot.At(100 + caret.x, 200 + caret.y + 5), 0x102030u);
+}
