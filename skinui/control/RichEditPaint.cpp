@@ -28,12 +28,7 @@ RECT CRichEditUI::GetTextArea() const
 int CRichEditUI::SingleLineHeight()
 {
   if (m_pManager == nullptr || m_pManager->GetPaintDC() == nullptr) return 0;
-  HDC dc = m_pManager->GetPaintDC();
-  HGDIOBJ old = ::SelectObject(dc, m_pManager->GetFont(m_iFont));
-  SIZE size = {0, 0};
-  ::GetTextExtentPoint32W(dc, L"A", 1, &size);
-  ::SelectObject(dc, old);
-  return size.cy;
+  return CRenderEngine::GetTextSize(m_pManager->GetPaintDC(), m_pManager, L"A", m_iFont, DT_SINGLELINE).cy;
 }
 
 // Step 1 of placing: a single line moves to the vertical alignment, then the inset, the visible

@@ -525,6 +525,7 @@ TEST_F(RichEditTest, AMultiLineFieldScrollsItsTextWithItsScrollBar)
   field->SetAttribute(L"multiline", L"true");
   field->SetAttribute(L"vscrollbar", L"true");
   field->SetAttribute(L"autovscroll", L"true");
+  field->SetAttribute(L"hscrollbar", L"true");
   field->SetFixedHeight(60);
   auto* column = new CVerticalLayoutUI;
   column->Add(field);
@@ -562,6 +563,9 @@ TEST_F(RichEditTest, AMultiLineFieldScrollsItsTextWithItsScrollBar)
   ::ClientToScreen(window.Hwnd(), &screen);
   window.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
   EXPECT_GT(firstLine(), 0);
+  // Enabling the vertical bar kept the horizontal one, which the short lines leave hidden.
+  ASSERT_NE(field->GetHorizontalScrollBar(), nullptr);
+  EXPECT_FALSE(field->GetHorizontalScrollBar()->IsVisible());
 }
 
 TEST_F(RichEditTest, AttributesSetTheStyleAndUnknownOnesStayCustom)
