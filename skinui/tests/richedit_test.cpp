@@ -93,10 +93,15 @@ protected:
     root->Add(new CControlUI);
     m_root = root;
   }
-  ~RichEditTest() override { ::SetFocus(nullptr); }
+  ~RichEditTest() override
+  {
+    ::SetFocus(nullptr);
+    if (!m_attached) delete m_root;  // a test that builds its own window leaves the fixture's tree
+  }
 
   void Attach()
   {
+    m_attached = true;
     host.Manager().AttachDialog(m_root);
     host.Manager().AddNotifier(&log);
     host.Paint();
@@ -157,6 +162,7 @@ protected:
 
 private:
   CControlUI* m_root = nullptr;
+  bool m_attached = false;
 };
 
 using Sel = std::pair<long, long>;
