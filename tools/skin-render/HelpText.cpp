@@ -95,7 +95,8 @@ EXIT STATUS
         without a control; or the archive cannot be read
     4   a control named by --show, --hide, --set or --attr does not exist, or a progress bar is
         given a value that is not a whole number inside its range
-    5   the picture could not be made or written
+    5   the picture could not be made (a window larger than 16384 pixels on a side or 64 Mpixel
+        in all after scaling) or written
 
     Errors are one line on standard error, starting with "skin-render: ".
 

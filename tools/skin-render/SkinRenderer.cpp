@@ -22,6 +22,9 @@ using namespace SkinUI;
 
 namespace {
 
+const long long kMaxPictureSide = 16384;
+const long long kMaxPicturePixels = 64ll << 20;
+
 std::string Utf8(const std::wstring& text)
 {
   return ToUtf8(text.c_str());
@@ -200,6 +203,20 @@ std::vector<ControlRect> VisibleNamedControls(CPaintManagerUI& manager)
   return rects;
 }
 
+// Pictures are bounded as decoded images are, so that a huge size or DPI fails instead of filling
+// the memory with bitmaps of the window, its offscreen copy and the picture.
+bool FitsThePictureLimit(SIZE skinSize, int dpi, std::string& error)
+{
+  const long long percent = ::MulDiv(dpi, 100, 96);
+  const long long width = skinSize.cx * percent / 100;
+  const long long height = skinSize.cy * percent / 100;
+  if (width <= kMaxPictureSide && height <= kMaxPictureSide && width * height <= kMaxPicturePixels)
+    return true;
+  error = "the window would be " + std::to_string(width) + "x" + std::to_string(height) + " pixels; skin-render draws at most " +
+          std::to_string(kMaxPictureSide) + " on a side and " + std::to_string(kMaxPicturePixels >> 20) + " Mpixel in all";
+  return false;
+}
+
 }  // namespace
 
 RenderResult RenderSkin(const RenderRequest& request)
@@ -248,6 +265,8 @@ RenderResult RenderSkin(const RenderRequest& request)
   if (window.Size().cx <= 0 || window.Size().cy <= 0)
     return Failure(RenderStatus::BrokenSkin,
                    location.display + ": the skin gives no window size (no size on its Window element); use --size");
+  if (!FitsThePictureLimit(window.Size(), request.dpi, error))
+    return Failure(RenderStatus::OutputFailed, location.display + ": " + error);
   if (!ApplyChanges(request, location, manager, result))
     return result;
   // As the installer does: the tree is built at 100 % and the window then scaled, which also

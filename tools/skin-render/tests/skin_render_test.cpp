@@ -32,6 +32,7 @@ TEST(SkinRenderErrors, EachFailureHasItsStatusAndMessage)
   folder.Write("Broken.xml", "<Window size=\"100,50\">\n  <Label text=\"a\"\n  <Button/>\n</Window>\n");
   folder.Write("Empty.xml", "<Window size=\"100,50\"><Font id=\"0\" name=\"x\"/></Window>");
   folder.Write("NoSize.xml", "<Window><Label text=\"no size\"/></Window>");
+  folder.Write("Huge.xml", "<Window size=\"20000,100\"><Label/></Window>");
   folder.Write("Unknown.xml", "<Window size=\"100,50\"><VerticalLayout><Frobnicator><Label/></Frobnicator></VerticalLayout></Window>");
   const std::string host = folder.Host();
 
@@ -50,6 +51,10 @@ TEST(SkinRenderErrors, EachFailureHasItsStatusAndMessage)
   unnamedInArchive.source = VELMORA_SKIN_ZIP;
   RenderRequest strict = FolderSkin(folder, "Unknown.xml");
   strict.strict = true;
+  RenderRequest tooLarge = FolderSkin(folder, "NoSize.xml");
+  tooLarge.width = 8000;
+  tooLarge.height = 8000;
+  tooLarge.dpi = 120;
   RenderRequest unknownControl = InstallerPage(Page::Home, L"", 96);
   unknownControl.changes.push_back(Change(ControlChange::Kind::Show, L"page_nowhere"));
   RenderRequest wordForProgress = InstallerPage(Page::Install, L"", 96);
@@ -73,6 +78,12 @@ TEST(SkinRenderErrors, EachFailureHasItsStatusAndMessage)
       {FolderSkin(folder, "Empty.xml"), RenderStatus::BrokenSkin, host + "/Empty.xml: the skin builds no control"},
       {FolderSkin(folder, "NoSize.xml"), RenderStatus::BrokenSkin,
        host + "/NoSize.xml: the skin gives no window size (no size on its Window element); use --size"},
+      {FolderSkin(folder, "Huge.xml"), RenderStatus::OutputFailed,
+       host + "/Huge.xml: the window would be 20000x100 pixels; skin-render draws at most 16384 on a side and 64 "
+              "Mpixel in all"},
+      {tooLarge, RenderStatus::OutputFailed,
+       host + "/NoSize.xml: the window would be 10000x10000 pixels; skin-render draws at most 16384 on a side and 64 "
+              "Mpixel in all"},
       {strict, RenderStatus::BrokenSkin, host + "/Unknown.xml: no control for the tag <Frobnicator> (--strict)"},
       {unknownControl, RenderStatus::UnknownControl, "no control named page_nowhere in " + SkinDir() + "/MainFrame.xml"},
       {wordForProgress, RenderStatus::UnknownControl,
@@ -221,6 +232,27 @@ TEST(SkinRenderPicture, ShowsTheWindowAsTheScreenDoes)
   ASSERT_TRUE(scaled.Ok()) << scaled.error;
   EXPECT_EQ(scaled.width, 45);
   EXPECT_EQ(scaled.height, 15);
+}
+
+// A layered window keeps its per-pixel alpha; a window's constant opacity applies to all of it.
+TEST(SkinRenderPicture, KeepsTheTransparencyOfLayeredWindows)
+{
+  TestFolder folder;
+  folder.Write("Layered.xml", "<Window size=\"120,60\" layered=\"true\"><VerticalLayout bkcolor=\"#802040C0\" "
+                              "inset=\"20,20,20,20\"><Label bkcolor=\"#FFFFFFFF\"/></VerticalLayout></Window>");
+  folder.Write("Opacity.xml", "<Window size=\"120,60\" opacity=\"128\"><VerticalLayout bkcolor=\"#FF2040C0\"/></Window>");
+  const RenderResult layered = RenderSkin(FolderSkin(folder, "Layered.xml"));
+  ASSERT_TRUE(layered.Ok()) << layered.error;
+  EXPECT_NEAR(AlphaOf(PixelAt(layered, 5, 5)), 128, 1);
+  EXPECT_NEAR(BlueOf(PixelAt(layered, 5, 5)), 0xC0 * 128 / 255, 1);
+  EXPECT_EQ(PixelAt(layered, 60, 30), 0xFFFFFFFFu);
+
+  const RenderResult translucent = RenderSkin(FolderSkin(folder, "Opacity.xml"));
+  ASSERT_TRUE(translucent.Ok()) << translucent.error;
+  for (POINT at : {POINT{0, 0}, POINT{60, 30}, POINT{119, 59}}) {
+    EXPECT_NEAR(AlphaOf(PixelAt(translucent, at.x, at.y)), 128, 1);
+    EXPECT_NEAR(BlueOf(PixelAt(translucent, at.x, at.y)), 0xC0 * 128 / 255, 1);
+  }
 }
 
 // The archive and the folder give the same picture, and a render leaves nothing behind that would
