@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the renderer's tests: the installer's skin, its pages as render requests, and the
 // comparison with the references in tools/skin-render/golden.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,18 @@ inline RenderRequest InstallerPage(Page page, const std::wstring& language, int 
   return request;
 }
 
+// Failures are written to golden-output/, or to a folder of their own below it (`outputFolder`)
+// for tests that compare with a reference another test also compares with.
 inline std::string CompareWithReference(const RenderResult& result, const std::string& name,
-                                        GoldenUpdate update = GoldenUpdate::FromEnvironment)
+                                        GoldenUpdate update = GoldenUpdate::FromEnvironment,
+                                        const std::string& outputFolder = std::string())
 {
-  return CompareWithGoldenIn(SKIN_RENDER_GOLDEN_DIR, SKIN_RENDER_GOLDEN_OUTPUT,
+  std::string output = SKIN_RENDER_GOLDEN_OUTPUT;
+  if (!outputFolder.empty()) {
+    output += "/" + outputFolder;
+    std::filesystem::create_directories(output);
+  }
+  return CompareWithGoldenIn(SKIN_RENDER_GOLDEN_DIR, output,
                              reinterpret_cast<const BYTE*>(result.pixels.data()), result.width, result.height, name,
                              GoldenTolerance(), update);
 }

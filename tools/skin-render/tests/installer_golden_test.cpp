@@ -102,7 +102,7 @@ TEST(InstallerGoldenShift, OnePixelMoveOfOneControlFailsTheComparison)
   RenderRequest request = InstallerPage(Page::Home, L"Lang\\English", 110);
   request.source = skin.Folder();
 
-  const std::string output = std::string(SKIN_RENDER_GOLDEN_OUTPUT) + "/home_en_115";
+  const std::string output = std::string(SKIN_RENDER_GOLDEN_OUTPUT) + "/shifted/home_en_115";
   std::filesystem::remove(output + ".diff.png");
   std::filesystem::remove(output + ".actual.png");
   const RenderResult moved = RenderSkin(request);
@@ -114,7 +114,7 @@ TEST(InstallerGoldenShift, OnePixelMoveOfOneControlFailsTheComparison)
   ASSERT_TRUE(before != nullptr && after != nullptr);
   EXPECT_EQ(after->rect.left, before->rect.left + 1);
 
-  const std::string failure = CompareWithReference(moved, "home_en_115", GoldenUpdate::Never);
+  const std::string failure = CompareWithReference(moved, "home_en_115", GoldenUpdate::Never, "shifted");
   EXPECT_NE(failure, "");
   EXPECT_TRUE(std::filesystem::exists(output + ".diff.png")) << failure;
   EXPECT_TRUE(std::filesystem::exists(output + ".actual.png")) << failure;

@@ -151,7 +151,7 @@ TEST(SkinRenderProgram, WritesTheInstallPageFromTheArchiveAndPrintsTheRectangles
   const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture));
   written.pixels.assign(data, data + static_cast<size_t>(written.width) * written.height);
   cairo_surface_destroy(picture);
-  EXPECT_EQ(CompareWithReference(written, "install_en_115", GoldenUpdate::Never), "");
+  EXPECT_EQ(CompareWithReference(written, "install_en_115", GoldenUpdate::Never, "program"), "");
 
   const RenderResult rendered = RenderSkin(InstallerPage(Page::Install, L"Lang\\English", 110));
   ASSERT_TRUE(rendered.Ok()) << rendered.error;
