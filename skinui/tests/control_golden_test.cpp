@@ -54,6 +54,8 @@ public:
   }
   ~InstallerWindow()
   {
+    // The skin shares its option style between windows; it goes with the window here.
+    m_host.Manager().RemoveAllStyle(true);
     CPaintManagerUI::SetResourcePath(L"");
     CLangManagerUI::SetLanguage(L"", L"");
   }

@@ -36,7 +36,7 @@ struct RenderRequest {
   std::string skinFile;
   // The language folder inside the skin, e.g. "Lang\English"; empty keeps the skin's own texts.
   std::wstring language;
-  // 96 is 100 %; 110 gives 115 % as the installer uses it.
+  // 96 is 100 %; 110 gives 115 % as the installer uses it. From 24 to 960.
   int dpi = 96;
   // The window size in skin pixels, for skins without a "size" (0 keeps the skin's size).
   int width = 0;

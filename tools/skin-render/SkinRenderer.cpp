@@ -22,6 +22,8 @@ using namespace SkinUI;
 
 namespace {
 
+const int kMinDpi = 24;
+const int kMaxDpi = 960;
 const long long kMaxPictureSide = 16384;
 const long long kMaxPicturePixels = 64ll << 20;
 
@@ -87,8 +89,6 @@ void UseLanguage(const RenderRequest& request, const SkinLocation& location, Ren
                               "); the skin's own texts are shown");
 }
 
-// Every render starts from empty process-wide tables, so that styles, images and fonts a skin
-// shared in an earlier render of this process cannot stand in for its own.
 void ForgetSharedResources(CPaintManagerUI& manager)
 {
   manager.RemoveAllImages(true);
@@ -96,6 +96,24 @@ void ForgetSharedResources(CPaintManagerUI& manager)
   manager.RemoveAllStyle(true);
   manager.RemoveAllDefaultAttributeList(true);
 }
+
+// A render starts and ends with empty process-wide tables: the styles, images, fonts and default
+// attribute lists a skin shares between its windows, and the language's string table. Renders in
+// one process then never see each other's resources, and nothing of them is left at exit.
+class ProcessStateScope {
+public:
+  explicit ProcessStateScope(CPaintManagerUI& manager) : m_manager(manager) { ForgetSharedResources(manager); }
+  ~ProcessStateScope()
+  {
+    ForgetSharedResources(m_manager);
+    CLangManagerUI::ReleaseStringTable();
+  }
+  ProcessStateScope(const ProcessStateScope&) = delete;
+  ProcessStateScope& operator=(const ProcessStateScope&) = delete;
+
+private:
+  CPaintManagerUI& m_manager;
+};
 
 // Step 3: the skin is built into the manager. A skin that does not parse names the parser's error
 // and where it stopped.
@@ -222,23 +240,29 @@ bool FitsThePictureLimit(SIZE skinSize, int dpi, std::string& error)
 RenderResult RenderSkin(const RenderRequest& request)
 {
   const auto started = std::chrono::steady_clock::now();
-  if (request.dpi <= 0)
-    return Failure(RenderStatus::Usage, "the DPI must be a positive number");
+  if (request.dpi < kMinDpi || request.dpi > kMaxDpi)
+    return Failure(RenderStatus::Usage, "the DPI must be a whole number from " + std::to_string(kMinDpi) + " to " +
+                                            std::to_string(kMaxDpi));
   SkinLocation location;
   std::string error;
   const RenderStatus located = LocateSkin(request, location, error);
   if (located != RenderStatus::Ok)
     return Failure(located, error);
 
+  // From here on a failure keeps the warnings gathered before it.
   RenderResult result;
-  UseSkinLocation(location);
-  UseLanguage(request, location, result);
-
+  const auto fail = [&result](RenderStatus status, std::string message) {
+    result.status = status;
+    result.error = std::move(message);
+    return result;
+  };
   RenderWindow window;
   if (!window.IsValid())
-    return Failure(RenderStatus::OutputFailed, "the window to render in could not be created");
+    return fail(RenderStatus::OutputFailed, "the window to render in could not be created");
   CPaintManagerUI& manager = window.Manager();
-  ForgetSharedResources(manager);
+  const ProcessStateScope processState(manager);
+  UseSkinLocation(location);
+  UseLanguage(request, location, result);
 
   UnknownTags unknownTags;
   CControlUI* root = BuildSkin(location, manager, unknownTags, result);
@@ -249,8 +273,8 @@ RenderResult RenderSkin(const RenderRequest& request)
                               ">; it was skipped with everything inside it");
   if (request.strict && !unknownTags.Tags().empty()) {
     delete root;
-    return Failure(RenderStatus::BrokenSkin, location.display + ": no control for the tag <" +
-                                                 Utf8(unknownTags.Tags().front()) + "> (--strict)");
+    return fail(RenderStatus::BrokenSkin,
+                location.display + ": no control for the tag <" + Utf8(unknownTags.Tags().front()) + "> (--strict)");
   }
 
   // The shadow window is made when the tree is attached, if the shadow is to be shown at all.
@@ -263,10 +287,10 @@ RenderResult RenderSkin(const RenderRequest& request)
   if (request.width > 0 && request.height > 0)
     window.Resize(request.width, request.height);
   if (window.Size().cx <= 0 || window.Size().cy <= 0)
-    return Failure(RenderStatus::BrokenSkin,
-                   location.display + ": the skin gives no window size (no size on its Window element); use --size");
+    return fail(RenderStatus::BrokenSkin,
+                location.display + ": the skin gives no window size (no size on its Window element); use --size");
   if (!FitsThePictureLimit(window.Size(), request.dpi, error))
-    return Failure(RenderStatus::OutputFailed, location.display + ": " + error);
+    return fail(RenderStatus::OutputFailed, location.display + ": " + error);
   if (!ApplyChanges(request, location, manager, result))
     return result;
   // As the installer does: the tree is built at 100 % and the window then scaled, which also
@@ -280,7 +304,7 @@ RenderResult RenderSkin(const RenderRequest& request)
   picture.width = window.Size().cx;
   picture.height = window.Size().cy;
   if (picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height)
-    return Failure(RenderStatus::OutputFailed, "the window's pixels could not be read");
+    return fail(RenderStatus::OutputFailed, "the window's pixels could not be read");
   ShowAsOnScreen(window.Hwnd(), manager, picture);
   result.rects = VisibleNamedControls(manager);
   if (withShadow)

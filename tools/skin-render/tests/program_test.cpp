@@ -50,6 +50,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<st
     dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     for (const std::string& entry : environment)
       putenv(const_cast<char*>(entry.c_str()));
+    // A sanitizer build's leak checker lists the suppressions it used on standard error, which
+    // would add lines to the program's own.
+    const char* leakOptions = getenv("LSAN_OPTIONS");
+    setenv("LSAN_OPTIONS", (std::string(leakOptions != nullptr ? leakOptions : "") + ":print_suppressions=0").c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(SKIN_RENDER_PROGRAM));
     for (const std::string& arg : args)

@@ -55,6 +55,7 @@ TEST(SkinRenderErrors, EachFailureHasItsStatusAndMessage)
   tooLarge.width = 8000;
   tooLarge.height = 8000;
   tooLarge.dpi = 120;
+  RenderRequest noDpi = InstallerPage(Page::Home, L"", 0);
   RenderRequest unknownControl = InstallerPage(Page::Home, L"", 96);
   unknownControl.changes.push_back(Change(ControlChange::Kind::Show, L"page_nowhere"));
   RenderRequest wordForProgress = InstallerPage(Page::Install, L"", 96);
@@ -64,6 +65,7 @@ TEST(SkinRenderErrors, EachFailureHasItsStatusAndMessage)
 
   const Case cases[] = {
       {RenderRequest(), RenderStatus::Usage, "no skin given: name a skin folder, a ZIP archive or a skin file"},
+      {noDpi, RenderStatus::Usage, "the DPI must be a whole number from 24 to 960"},
       {missingFolder, RenderStatus::SkinNotFound, "no such skin folder, archive or file: " + host + "/nowhere"},
       {FolderSkin(folder, "Missing.xml"), RenderStatus::SkinNotFound,
        "the folder " + host + " has no skin file Missing.xml"},
@@ -127,6 +129,13 @@ TEST(SkinRenderWarnings, AnUnknownTagIsSkippedAndReported)
             folder.Host() + "/Unknown.xml: no control for the tag <Frobnicator>; it was skipped with everything inside it");
   EXPECT_EQ(FindRect(result, L"inside"), nullptr);
   ASSERT_NE(FindRect(result, L"after"), nullptr);
+
+  // A later failure keeps the warning, so the program still says what it skipped.
+  RenderRequest request = FolderSkin(folder, "Unknown.xml");
+  request.changes.push_back(Change(ControlChange::Kind::Show, L"inside"));
+  const RenderResult failed = RenderSkin(request);
+  EXPECT_EQ(failed.status, RenderStatus::UnknownControl);
+  EXPECT_EQ(failed.warnings, result.warnings);
 }
 
 TEST(SkinRenderWarnings, AMissingLanguagePackageShowsTheSkinTexts)
