@@ -75,11 +75,13 @@ TEST(SkinRenderProgram, WritesTheInstallPageFromTheArchiveAndPrintsTheRectangles
                               "page_home", "--attr", "pro_Percent:isstretchfore=false", "--set", "pro_Percent=45",
                               "--set", "lb_Percent=45%", "--rects", "-o", png, VELMORA_SKIN_ZIP, "MainFrame.xml"});
   ASSERT_EQ(run.status, 0) << run.err;
-  // Warnings only (the skin's rich edit field is skipped while no control stands for its tag).
+  // Nothing but warnings on the error output.
   std::istringstream lines(run.err);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("skin-render: ", 0) == 0)
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("skin-render: ", 0) == 0) {
       EXPECT_EQ(line.rfind("skin-render: warning: ", 0), 0u) << line;
+    }
+  }
 
   cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
   ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
