@@ -76,6 +76,27 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return Events().size() >= count;
   }
+  // A fingerprint of a control's pixels on the screen.
+  uint64_t Fingerprint(const wchar_t* page, const wchar_t* control)
+  {
+    SkinLayout layout = LayOutSkin(L"MainFrame.xml", m_language, page, 110);
+    const RECT area = layout.rects[control];
+    x11test::Screenshot shot;
+    uint64_t hash = 1469598103934665603ull;
+    for (LONG y = area.top; y < area.bottom; ++y)
+      for (LONG x = area.left; x < area.right; ++x) hash = (hash ^ shot.At(m_origin.x + x, m_origin.y + y)) * 1099511628211ull;
+    return hash;
+  }
+  // Waits until a control's pixels differ from `before`.
+  bool WaitForChange(const wchar_t* page, const wchar_t* control, uint64_t before, int milliseconds = 5000)
+  {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (Fingerprint(page, control) != before) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
   std::string Opened() const
   {
     std::ifstream in(m_opened);
@@ -223,7 +244,9 @@ TEST_F(InstallerWindowTest, TheFolderButtonChangesTheInstallationFolder)
   StartServices({});
   setenv("W32_BROWSE_FOLDER", "C:\\Chosen", 1);
   Launch();
+  const uint64_t field = Fingerprint(L"page_home", L"edit_Installdir");
   Click(L"page_home", L"btn_Alter");
+  ASSERT_TRUE(WaitForChange(L"page_home", L"edit_Installdir", field)) << "the field shows the chosen folder";
   Click(L"page_home", L"btn_Install");
   ASSERT_TRUE(WaitForEvents(2));
   EXPECT_EQ(Events().back(), Event("INSTALL"));
