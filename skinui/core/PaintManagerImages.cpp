@@ -95,6 +95,11 @@ void CPaintManagerUI::RemoveAllImages(bool shared)
   FreeImages(TargetResInfo(shared).m_ImageHash);
 }
 
+void CPaintManagerUI::ReleaseSharedImages()
+{
+  FreeImages(m_SharedResInfo.m_ImageHash);
+}
+
 namespace {
 
 // Loads every image of a table again by its key; those that fail to load are dropped.

@@ -82,6 +82,27 @@ void CPaintManagerUI::InitSharedResInfo()
   info.tm = TEXTMETRICW{};
 }
 
+void CPaintManagerUI::FreeFonts(CStdStringPtrMap& table)
+{
+  for (int i = 0; i < table.GetSize(); ++i) {
+    auto* info = static_cast<TFontInfo*>(table.Find(table.GetAt(i), false));
+    if (info == nullptr) continue;
+    FreeFontInfo(info);
+    delete info;
+  }
+  table.Resize();
+}
+
+void CPaintManagerUI::ReleaseSharedResInfo()
+{
+  FreeFonts(m_SharedResInfo.m_CustomFonts);
+  ClearStrings(m_SharedResInfo.m_AttrHash);
+  ClearStrings(m_SharedResInfo.m_StyleHash);
+  ReleaseSharedImages();
+  FreeFontInfo(&m_SharedResInfo.m_DefaultFontInfo);
+  m_SharedResInfo.m_DefaultFontInfo = TFontInfo{};
+}
+
 TResInfo& CPaintManagerUI::TargetResInfo(bool shared)
 {
   return (shared || m_bForceUseSharedRes) ? m_SharedResInfo : m_ResInfo;
@@ -276,14 +297,7 @@ void CPaintManagerUI::RemoveFont(int id, bool shared)
 
 void CPaintManagerUI::RemoveAllFonts(bool shared)
 {
-  CStdStringPtrMap& table = TargetResInfo(shared).m_CustomFonts;
-  for (int i = 0; i < table.GetSize(); ++i) {
-    auto* info = static_cast<TFontInfo*>(table.Find(table.GetAt(i), false));
-    if (info == nullptr) continue;
-    FreeFontInfo(info);
-    delete info;
-  }
-  table.Resize();
+  FreeFonts(TargetResInfo(shared).m_CustomFonts);
 }
 
 TFontInfo* CPaintManagerUI::GetFontInfo(int id)

@@ -5,7 +5,9 @@
 #include "skinui/control/ControlUI.h"
 #include "skinui/core/ShadowUI.h"
 #include "skinui/core/SystemEntries.h"
+#include "skinui/markup/ControlFactory.h"
 #include "skinui/markup/LangManagerUI.h"
+#include "skinui/markup/ResourceManager.h"
 #include "skinui/utils/TextConvert.h"
 
 namespace SkinUI {
@@ -544,8 +546,14 @@ void CPaintManagerUI::SetCurrentPath(LPCWSTR path)
   ::SetCurrentDirectoryW(path);
 }
 
+// The end of the program, after every window: the shared resources and the process-wide registries
+// go, and a cached package is closed.
 void CPaintManagerUI::Term()
 {
+  ReleaseSharedResInfo();
+  CResourceManager::GetInstance()->Release();
+  CControlFactory::GetInstance()->Release();
+  CLangManagerUI::ReleaseStringTable();
   CloseCachedZip();
   m_pStrResourceZip.Empty();
   m_pStrResourceZipPwd.Empty();

@@ -358,8 +358,13 @@ private:
   // additions go to the shared tables.
   void RemoveOwnResources();
   static void FreeFontInfo(TFontInfo* fontInfo);
+  static void FreeFonts(CStdStringPtrMap& table);
   void FillTextMetrics(TFontInfo* fontInfo);
   static void InitSharedResInfo();
+  // Frees the shared fonts (the default font too), default attribute lists, styles and images, at
+  // the end of the program; a later window starts from fresh shared tables.
+  static void ReleaseSharedResInfo();
+  static void ReleaseSharedImages();
   void AdjustImagesHSL();
   static void AdjustSharedImagesHSL();
   // Rich edit fields hold their own font handle; after a DPI change they take the rebuilt one.
