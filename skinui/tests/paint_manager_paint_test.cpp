@@ -192,6 +192,27 @@ TEST_F(PaintCacheTest, AManagerThatForcesSharingLeavesTheSharedTablesWhenItGoes)
   m_second.RemoveAllDefaultAttributeList(true);
 }
 
+// The end of the program empties every shared table and lets a later window start afresh.
+TEST_F(PaintCacheTest, TermFreesTheSharedResourcesAndALaterManagerStartsAfresh)
+{
+  m_first.AddFont(4, L"DejaVu Sans", 13, false, false, false, true);
+  m_first.AddStyle(L"frame", L"bkcolor=\"#FF000000\"", true);
+  m_first.AddDefaultAttributeList(L"Button", L"height=\"20\"", true);
+  m_folder.Write("shared.png", SolidPng(4, 4, 0xFF336699u));
+  ASSERT_NE(m_first.AddImage(L"shared.png", nullptr, 0, 0, 0, 0, false, true), nullptr);
+
+  CPaintManagerUI::Term();
+  EXPECT_EQ(m_first.GetCustomFontCount(true), 0u);
+  EXPECT_EQ(m_first.GetStyle(L"frame"), nullptr);
+  EXPECT_EQ(m_first.GetDefaultAttributeList(L"Button"), nullptr);
+  EXPECT_EQ(m_first.GetImage(L"shared.png"), nullptr);
+
+  CPaintManagerUI later;
+  ASSERT_NE(later.GetDefaultFontInfo()->hFont, nullptr);
+  EXPECT_FALSE(later.GetDefaultFontInfo()->sFontName.IsEmpty());
+  EXPECT_NE(later.GetFont(4), nullptr);  // the default font answers a font id that is gone
+}
+
 // --- Painting ---
 
 namespace {
