@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "skinui/control/ControlUI.h"
+#include "skinui/control/RichEditUI.h"
 #include "skinui/core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -153,6 +154,12 @@ CControlUI* CALLBACK CPaintManagerUI::__FindControlFromShortcut(CControlUI* cont
 }
 
 // --- Keyboard pre-translation ---
+
+bool CPaintManagerUI::WantsTab(CControlUI* control)
+{
+  auto* edit = control != nullptr ? static_cast<CRichEditUI*>(control->GetInterface(L"RichEdit")) : nullptr;
+  return edit != nullptr && edit->IsWantTab();
+}
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&)
 {

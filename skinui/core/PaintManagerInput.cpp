@@ -48,11 +48,17 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 {
   if (m_hWndPaint == nullptr) return false;
 
-  // Message filters first; one that handles the message ends processing.
+  // Message filters first; one that handles the message ends processing. A filter may notify
+  // listeners that close the window, so the manager checks that it still exists afterwards.
+  const std::shared_ptr<bool> alive = m_pAlive;
   for (int i = 0; i < m_aMessageFilters.GetSize(); ++i) {
     bool handled = false;
     LRESULT result =
         static_cast<IMessageFilterUI*>(m_aMessageFilters[i])->MessageHandler(uMsg, wParam, lParam, handled);
+    if (!*alive) {
+      lRes = result;
+      return true;
+    }
     if (!handled) continue;
     lRes = result;
     switch (uMsg) {

@@ -2,8 +2,10 @@
 // attributes and default colours, each per window and shared by the process; and the DPI of a window.
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
 #include "skinui/control/ControlUI.h"
+#include "skinui/control/RichEditUI.h"
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/utils/UINumber.h"
 
@@ -543,6 +545,20 @@ void CPaintManagerUI::ResetDPIAssets()
   RebuildFont(&m_SharedResInfo.m_DefaultFontInfo);
 
   ResetRichEditFonts();
+}
+
+void CPaintManagerUI::ResetRichEditFonts()
+{
+  if (m_pRoot == nullptr) return;
+  // A copy: the found-controls list is scratch space that a font change could reuse.
+  std::vector<CControlUI*> fields;
+  CStdPtrArray* found = FindSubControlsByClass(m_pRoot, L"RichEditUI");
+  for (int i = 0; found != nullptr && i < found->GetSize(); ++i)
+    fields.push_back(static_cast<CControlUI*>(found->GetAt(i)));
+  for (CControlUI* control : fields) {
+    auto* edit = static_cast<CRichEditUI*>(control->GetInterface(L"RichEdit"));
+    if (edit != nullptr) edit->SetFont(edit->GetFont());
+  }
 }
 
 }  // namespace SkinUI

@@ -1,7 +1,9 @@
 // Decoding of image bytes into a 32-bit premultiplied DIB: raster formats through stb_image, SVG
 // through librsvg, then the mask colour.
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "skinui/core/PaintManagerUI.h"
@@ -23,12 +25,22 @@ namespace SkinUI {
 
 namespace {
 
-// Decoded pixels: premultiplied 0xAARRGGBB, top-down rows.
+struct FreeDecoderBuffer {
+  void operator()(void* buffer) const { stbi_image_free(buffer); }
+};
+
+// Decoded pixels: premultiplied 0xAARRGGBB, top-down rows. A raster image is converted in the
+// decoder's own buffer, an SVG drawing is rastered into a vector; either way only one copy of the
+// pixels exists besides the bitmap they end in.
 struct DecodedImage {
-  std::vector<DWORD> pixels;
+  std::unique_ptr<stbi_uc, FreeDecoderBuffer> raster;
+  std::vector<DWORD> rastered;
   int width = 0;
   int height = 0;
   bool hasAlpha = false;
+
+  DWORD* Pixels() { return raster ? reinterpret_cast<DWORD*>(raster.get()) : rastered.data(); }
+  size_t Count() const { return static_cast<size_t>(width) * height; }
 };
 
 // A header may claim any size; images past these bounds are refused before anything is allocated.
@@ -39,11 +51,12 @@ bool SizeAllowed(int width, int height)
 }
 
 // Opaque pixels are copied; the others are premultiplied (truncating) and mark the image as having
-// alpha.
-void FromStraightRgba(const stbi_uc* rgba, DecodedImage& image)
+// alpha. In place: each pixel is read whole before it is written.
+void FromStraightRgba(DecodedImage& image)
 {
-  const size_t count = static_cast<size_t>(image.width) * image.height;
-  image.pixels.resize(count);
+  const size_t count = image.Count();
+  const stbi_uc* rgba = image.raster.get();
+  DWORD* pixels = image.Pixels();
   for (size_t i = 0; i < count; ++i, rgba += 4) {
     const DWORD a = rgba[3];
     DWORD r = rgba[0], g = rgba[1], b = rgba[2];
@@ -53,7 +66,7 @@ void FromStraightRgba(const stbi_uc* rgba, DecodedImage& image)
       b = b * a / 255;
       image.hasAlpha = true;
     }
-    image.pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
   }
 }
 
@@ -68,12 +81,11 @@ bool DecodeRaster(const BYTE* data, DWORD size, DecodedImage& image)
   if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
       stbi_is_16_bit_from_memory(data, static_cast<int>(size)))
     return false;
-  stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
-  if (rgba == nullptr) return false;
+  image.raster.reset(stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4));
+  if (!image.raster) return false;
   image.width = width;
   image.height = height;
-  FromStraightRgba(rgba, image);
-  stbi_image_free(rgba);
+  FromStraightRgba(image);
   return true;
 }
 
@@ -81,9 +93,9 @@ bool DecodeSvg(const BYTE* data, DWORD size, int width, int height, DWORD fillCo
                DecodedImage& image)
 {
   CDPI* dpi = manager != nullptr ? manager->GetDPIObj() : nullptr;
-  if (!CSvgRasterizer::Rasterize(data, size, width, height, fillColor, dpi, image.pixels, image.width, image.height))
+  if (!CSvgRasterizer::Rasterize(data, size, width, height, fillColor, dpi, image.rastered, image.width, image.height))
     return false;
-  for (DWORD pixel : image.pixels) {
+  for (DWORD pixel : image.rastered) {
     if ((pixel >> 24) != 255) {
       image.hasAlpha = true;
       break;
@@ -96,9 +108,10 @@ bool DecodeSvg(const BYTE* data, DWORD size, int width, int height, DWORD fillCo
 // #FF00FF (alpha 0) matches no pixel that has a colour.
 void ApplyMask(DecodedImage& image, DWORD mask)
 {
-  for (DWORD& pixel : image.pixels) {
-    if (pixel == mask) {
-      pixel = 0;
+  DWORD* pixels = image.Pixels();
+  for (size_t i = 0, count = image.Count(); i < count; ++i) {
+    if (pixels[i] == mask) {
+      pixels[i] = 0;
       image.hasAlpha = true;
     }
   }
@@ -137,7 +150,7 @@ TImageInfo* CRenderEngine::LoadImageFromMemory(const LPBYTE data, DWORD size, DW
     if (bitmap != nullptr) ::DeleteObject(bitmap);
     return nullptr;
   }
-  std::memcpy(bits, image.pixels.data(), image.pixels.size() * sizeof(DWORD));
+  std::memcpy(bits, image.Pixels(), image.Count() * sizeof(DWORD));
 
   auto* info = new TImageInfo;
   info->hBitmap = bitmap;

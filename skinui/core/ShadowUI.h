@@ -47,6 +47,9 @@ public:
   unsigned int GetDarkness() const { return m_nDarkness; }
   COLORREF GetColor() const { return m_Color; }
   POINT GetPosition() const { return POINT{m_nxOffset, m_nyOffset}; }
+  // An image shadow ignores the position offsets; a computed one follows them.
+  bool IsImageMode() const { return m_bIsImageMode; }
+  RECT GetShadowCorner() const { return m_rcShadowCorner; }
   HWND GetHWND() const { return m_hWnd; }
   // Renders the shadow picture of a parent of the given window rectangle into a new 32-bit bitmap of
   // (width + 2 size) by (height + 2 size); null when there is nothing to draw.

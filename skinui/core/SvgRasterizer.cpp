@@ -1,7 +1,11 @@
 // SVG images through librsvg. The drawing's size is its width and height in pixels at 96 DPI, or its
 // viewBox, or the bounds of what it draws; the raster size follows the request or the DPI factor.
+//
+// librsvg is opened the first time a skin asks for an SVG image: with its toolkit (GLib, Pango, ICU,
+// libxml2) it would add about 5 MiB to every window that shows only raster images.
 #include "skinui/core/SvgRasterizer.h"
 
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 #include <pugixml.hpp>
 
@@ -89,23 +93,83 @@ void Recolour(pugi::xml_node node, const std::string& inherited, const std::stri
   }
 }
 
-struct HandleGuard {
-  RsvgHandle* handle = nullptr;
-  ~HandleGuard()
+// The entries of librsvg (and of the GLib it brings) that the rasteriser calls.
+struct Librsvg {
+  decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
+  decltype(&rsvg_handle_set_dpi) setDpi = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSizeInPixels = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_dimensions) intrinsicDimensions = nullptr;
+  decltype(&rsvg_handle_get_geometry_for_layer) geometryForLayer = nullptr;
+  decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+  decltype(&g_object_unref) objectUnref = nullptr;
+  decltype(&g_error_free) errorFree = nullptr;
+
+  bool Loaded() const
   {
-    if (handle != nullptr) g_object_unref(handle);
+    return newFromData && setDpi && intrinsicSizeInPixels && intrinsicDimensions && geometryForLayer &&
+           renderDocument && objectUnref && errorFree;
   }
 };
 
+template <typename Function>
+void Resolve(void* library, const char* name, Function& function)
+{
+  function = reinterpret_cast<Function>(dlsym(library, name));
+}
+
+// The library, opened once and kept for the life of the process; null when it cannot be opened, and
+// then every SVG image fails to load as a broken one does.
+const Librsvg* OpenLibrsvg()
+{
+  static const Librsvg* const library = []() -> const Librsvg* {
+    void* handle = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      std::fprintf(stderr, "SVG images cannot be drawn: %s\n", dlerror());
+      return nullptr;
+    }
+    static Librsvg entries;
+    Resolve(handle, "rsvg_handle_new_from_data", entries.newFromData);
+    Resolve(handle, "rsvg_handle_set_dpi", entries.setDpi);
+    Resolve(handle, "rsvg_handle_get_intrinsic_size_in_pixels", entries.intrinsicSizeInPixels);
+    Resolve(handle, "rsvg_handle_get_intrinsic_dimensions", entries.intrinsicDimensions);
+    Resolve(handle, "rsvg_handle_get_geometry_for_layer", entries.geometryForLayer);
+    Resolve(handle, "rsvg_handle_render_document", entries.renderDocument);
+    Resolve(handle, "g_object_unref", entries.objectUnref);
+    Resolve(handle, "g_error_free", entries.errorFree);
+    if (!entries.Loaded()) {
+      std::fprintf(stderr, "SVG images cannot be drawn: librsvg-2.so.2 lacks an entry the skin needs\n");
+      return nullptr;
+    }
+    return &entries;
+  }();
+  return library;
+}
+
+struct HandleGuard {
+  const Librsvg& rsvg;
+  RsvgHandle* handle = nullptr;
+  ~HandleGuard()
+  {
+    if (handle != nullptr) rsvg.objectUnref(handle);
+  }
+};
+
+void FreeError(const Librsvg& rsvg, GError*& error)
+{
+  if (error != nullptr) rsvg.errorFree(error);
+  error = nullptr;
+}
+
 // The drawing's own size in pixels and the offset of what it draws, or false when it has none.
-bool DrawingSize(RsvgHandle* handle, double& width, double& height, double& originX, double& originY)
+bool DrawingSize(const Librsvg& rsvg, RsvgHandle* handle, double& width, double& height, double& originX,
+                 double& originY)
 {
   originX = originY = 0.0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) return true;
+  if (rsvg.intrinsicSizeInPixels(handle, &width, &height)) return true;
   gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
   RsvgLength lengthWidth, lengthHeight;
   RsvgRectangle viewBox = {0, 0, 0, 0};
-  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lengthWidth, &hasHeight, &lengthHeight, &hasViewBox,
+  rsvg.intrinsicDimensions(handle, &hasWidth, &lengthWidth, &hasHeight, &lengthHeight, &hasViewBox,
                                        &viewBox);
   if (hasViewBox) {
     width = viewBox.width;
@@ -116,8 +180,8 @@ bool DrawingSize(RsvgHandle* handle, double& width, double& height, double& orig
   RsvgRectangle viewport = {0, 0, 100, 100};
   RsvgRectangle ink, logical;
   GError* error = nullptr;
-  if (!rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &error)) {
-    if (error != nullptr) g_error_free(error);
+  if (!rsvg.geometryForLayer(handle, nullptr, &viewport, &ink, &logical, &error)) {
+    FreeError(rsvg, error);
     return false;
   }
   width = logical.width;
@@ -161,19 +225,21 @@ bool CSvgRasterizer::Rasterize(const BYTE* data, size_t size, int requestWidth, 
     size = recoloured.size();
   }
 
-  HandleGuard guard;
+  const Librsvg* rsvg = OpenLibrsvg();
+  if (rsvg == nullptr) return false;
+  HandleGuard guard{*rsvg};
   GError* error = nullptr;
-  guard.handle = rsvg_handle_new_from_data(data, size, &error);
+  guard.handle = rsvg->newFromData(data, size, &error);
   if (guard.handle == nullptr) {
-    if (error != nullptr) g_error_free(error);
+    FreeError(*rsvg, error);
     return false;
   }
-  rsvg_handle_set_dpi(guard.handle, 96.0);
+  rsvg->setDpi(guard.handle, 96.0);
 
   // Sizing: the requested width (the requested height only lets the height fit exactly), else the
   // drawing's size scaled by the DPI factor.
   double drawingWidth = 0, drawingHeight = 0, originX = 0, originY = 0;
-  if (!DrawingSize(guard.handle, drawingWidth, drawingHeight, originX, originY)) return false;
+  if (!DrawingSize(*rsvg, guard.handle, drawingWidth, drawingHeight, originX, originY)) return false;
   if (!(drawingWidth >= 1.0 && drawingHeight >= 1.0) || drawingWidth > kMaxSide || drawingHeight > kMaxSide)
     return false;
   const int ownWidth = static_cast<int>(drawingWidth);
@@ -206,8 +272,8 @@ bool CSvgRasterizer::Rasterize(const BYTE* data, size_t size, int requestWidth, 
   cairo_translate(cr, -originX, -originY);
   // The document's own origin stays at 0,0 of the viewport; the translation moves drawn bounds there.
   RsvgRectangle viewport = {0, 0, originX + drawingWidth, originY + drawingHeight};
-  const bool drawn = rsvg_handle_render_document(guard.handle, cr, &viewport, &error) != FALSE;
-  if (error != nullptr) g_error_free(error);
+  const bool drawn = rsvg->renderDocument(guard.handle, cr, &viewport, &error) != FALSE;
+  FreeError(*rsvg, error);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);

@@ -8,6 +8,7 @@
 #include "skinui/control/LabelUI.h"
 #include "skinui/control/OptionUI.h"
 #include "skinui/control/ProgressUI.h"
+#include "skinui/control/RichEditUI.h"
 #include "skinui/control/ScrollBarUI.h"
 #include "skinui/control/TextUI.h"
 #include "skinui/control/VerticalLayoutUI.h"
@@ -28,6 +29,7 @@ CControlFactory::CControlFactory()
   RegistControl(L"COptionUI", &COptionUI::CreateControl);
   RegistControl(L"CCheckBoxUI", &CCheckBoxUI::CreateControl);
   RegistControl(L"CProgressUI", &CProgressUI::CreateControl);
+  RegistControl(L"CRichEditUI", &CRichEditUI::CreateControl);
   RegistControl(L"CScrollBarUI", &CScrollBarUI::CreateControl);
   RegistControl(L"CTextUI", &CTextUI::CreateControl);
   RegistControl(L"CHorizontalLayoutUI", &CHorizontalLayoutUI::CreateControl);

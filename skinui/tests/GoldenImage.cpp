@@ -27,11 +27,18 @@ bool WritePng(const BYTE* bits, int width, int height, const std::string& path)
 std::string CompareWithGolden(const BYTE* bits, int width, int height, const std::string& name,
                               GoldenTolerance tolerance)
 {
-  const std::string reference = std::string(SKINUI_GOLDEN_DIR) + "/" + name + ".png";
-  const std::string actual = std::string(SKINUI_GOLDEN_OUTPUT_DIR) + "/" + name + ".actual.png";
-  const std::string difference = std::string(SKINUI_GOLDEN_OUTPUT_DIR) + "/" + name + ".diff.png";
+  return CompareWithGoldenIn(SKINUI_GOLDEN_DIR, SKINUI_GOLDEN_OUTPUT_DIR, bits, width, height, name, tolerance);
+}
 
-  if (std::getenv("SKINUI_UPDATE_GOLDEN") != nullptr) {
+std::string CompareWithGoldenIn(const std::string& referenceDir, const std::string& outputDir, const BYTE* bits,
+                                int width, int height, const std::string& name, GoldenTolerance tolerance,
+                                GoldenUpdate update)
+{
+  const std::string reference = referenceDir + "/" + name + ".png";
+  const std::string actual = outputDir + "/" + name + ".actual.png";
+  const std::string difference = outputDir + "/" + name + ".diff.png";
+
+  if (update == GoldenUpdate::FromEnvironment && std::getenv("SKINUI_UPDATE_GOLDEN") != nullptr) {
     WritePng(bits, width, height, reference);
     return std::string();
   }

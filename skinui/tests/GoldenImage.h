@@ -18,5 +18,16 @@ struct GoldenTolerance {
 std::string CompareWithGolden(const BYTE* bits, int width, int height, const std::string& name,
                               GoldenTolerance tolerance = GoldenTolerance());
 
+// Whether SKINUI_UPDATE_GOLDEN=1 may replace the reference instead of comparing with it.
+enum class GoldenUpdate { FromEnvironment, Never };
+
+// The same comparison for references kept elsewhere: <referenceDir>/<name>.png, with the actual and
+// difference images written to <outputDir> on failure. A test that expects a difference passes
+// GoldenUpdate::Never, so that regenerating the references never records its picture.
+std::string CompareWithGoldenIn(const std::string& referenceDir, const std::string& outputDir, const BYTE* bits,
+                                int width, int height, const std::string& name,
+                                GoldenTolerance tolerance = GoldenTolerance(),
+                                GoldenUpdate update = GoldenUpdate::FromEnvironment);
+
 // Writes pixels of the same layout to a PNG file (for looking at them).
 bool WritePng(const BYTE* bits, int width, int height, const std::string& path);

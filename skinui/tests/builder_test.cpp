@@ -1,6 +1,9 @@
 // The dialog builder and the control factory: the installer's own skins from the embedded archive,
 // and small skins for the edge cases.
 #include <gtest/gtest.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include "skinui/control/LabelUI.h"
 #include "skinui/control/OptionUI.h"
 #include "skinui/control/ProgressUI.h"
+#include "skinui/control/RichEditUI.h"
 #include "skinui/core/ShadowUI.h"
 #include "skinui/markup/ControlFactory.h"
 #include "skinui/markup/DialogBuilder.h"
@@ -82,6 +86,7 @@ TEST_F(InstallerSkinTest, MainFrameBuildsEveryNamedControlWithItsAttributes)
       {L"btn_User", L"ButtonUI", true, 0, 14},
       {L"lb_Path", L"LabelUI", true, 0, 0},
       {L"btn_Alter", L"ButtonUI", true, 0, 0},
+      {L"edit_Installdir", L"RichEditUI", true, 414, 60},
       {L"lb_Tip1", L"LabelUI", false, 0, 21},
       {L"lb_Installing", L"LabelUI", false, 0, 18},
       {L"lb_Percent", L"LabelUI", false, 0, 18},
@@ -119,6 +124,18 @@ TEST_F(InstallerSkinTest, MainFrameBuildsEveryNamedControlWithItsAttributes)
   EXPECT_EQ(licence->GetTextPadding().left, 18);
   ASSERT_FALSE(log.entries.empty());
   EXPECT_EQ(log.entries.front(), "selectchanged:opt_User");
+
+  // The folder field: read-only, its text in the services, the skin's extra words kept as custom.
+  auto* folder = static_cast<CRichEditUI*>(manager.FindControl(L"edit_Installdir"));
+  EXPECT_EQ(folder->GetText(), L"C:\\Program Files (x86)\\Brixel\\Velmora");
+  EXPECT_TRUE(folder->IsReadOnly());
+  EXPECT_EQ(folder->GetFont(), 7);
+  EXPECT_EQ(folder->GetTextColor(), 0xFF444444u);
+  EXPECT_EQ(folder->GetVAlign(), 1u);
+  EXPECT_EQ(folder->GetTextPadding().left, 9);
+  EXPECT_EQ(folder->GetBorderColor(), 0xFFD1D1D1u);
+  EXPECT_STREQ(folder->GetCustomAttribute(L"wantreturnmsg"), L"false");
+  EXPECT_STREQ(folder->GetCustomAttribute(L"normaltextcolor"), L"0x444444");
 
   auto* progress = static_cast<CProgressUI*>(manager.FindControl(L"pro_Percent"));
   EXPECT_EQ(progress->GetValue(), 0);  // "vaule" is not an attribute
@@ -201,7 +218,14 @@ protected:
 
 TEST_F(BuilderTest, TwoTopLevelControlsReturnTheFirst)
 {
-  CControlUI* first = Build("<Window><Label name=\"a\"/><Label name=\"b\"/></Window>", nullptr);
+  CControlUI* first = nullptr;
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // "b" has no owner by design (below); the leak checker is told so instead of failing the test.
+    __lsan::ScopedDisabler unownedSecondControl;
+#endif
+    first = Build("<Window><Label name=\"a\"/><Label name=\"b\"/></Window>", nullptr);
+  }
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetName(), L"a");
   EXPECT_EQ(first->GetParent(), nullptr);

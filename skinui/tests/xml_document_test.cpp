@@ -74,6 +74,43 @@ TEST_F(XmlDocumentTest, DetectsEncodingsAndReportsParserErrors)
   EXPECT_EQ(doc.GetError(), L"No document element found");
 }
 
+// The place of a parse error is counted in lines and characters of the text as written, whatever
+// the form it was given in; failures that are not parse errors have no place.
+TEST_F(XmlDocumentTest, ParseErrorsNameTheirLineAndColumn)
+{
+  struct Case {
+    std::string bytes;      // given to load_buffer when not empty
+    const wchar_t* text;    // given to load_string otherwise
+    int line;
+    int column;
+  };
+  const std::string chinese = "\xE5\xAE\x89\xE8\xA3\x85";  // two characters, six bytes
+  const Case cases[] = {
+      {"<Window>\n  <Label text=\"a\"\n  <Button/>\n</Window>", nullptr, 3, 3},
+      {"\xEF\xBB\xBF<Window>\n<Label text=\"" + chinese + "\"></Button>", nullptr, 2, 20},
+      {"<a>" + chinese + "<", nullptr, 1, 6},
+      {"", L"<Window>\n\n<Label text=\"\x5B89\x88C5\"></Button>", 3, 20},
+      {"", L"<Window><Label</Window>", 1, 16},
+  };
+  for (const Case& c : cases) {
+    CXmlDocumentUI doc;
+    const bool loaded = c.text != nullptr ? doc.load_string(c.text) : doc.load_buffer(c.bytes.data(), c.bytes.size());
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(doc.GetErrorLine(), c.line) << doc.GetError().GetData();
+    EXPECT_EQ(doc.GetErrorColumn(), c.column) << doc.GetError().GetData();
+  }
+
+  CXmlDocumentUI doc;
+  ASSERT_FALSE(doc.load_string(L"<a>\n<b>"));
+  EXPECT_EQ(doc.GetErrorLine(), 2);
+  EXPECT_TRUE(doc.load_string(L"<a/>"));  // a success keeps the last error and its place
+  EXPECT_EQ(doc.GetErrorLine(), 2);
+  EXPECT_FALSE(doc.load_file(L"no-such-file.xml"));
+  EXPECT_EQ(doc.GetError(), L"Error opening file");
+  EXPECT_EQ(doc.GetErrorLine(), 0);
+  EXPECT_EQ(doc.GetErrorColumn(), 0);
+}
+
 TEST_F(XmlDocumentTest, AttributeConversions)
 {
   CXmlDocumentUI doc;

@@ -1,5 +1,6 @@
 #include "skinui/utils/XmlDocumentUI.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -320,16 +321,47 @@ bool CXmlDocumentUI::Fail(LPCWSTR error)
 {
   Reset();
   m_strError = error;
+  m_nErrorLine = 0;
+  m_nErrorColumn = 0;
   return false;
 }
 
-bool CXmlDocumentUI::Parse(const void* bytes, size_t size, pugi::xml_encoding encoding)
+namespace {
+
+// Line and column (from 1, the column in characters) of a byte offset into UTF-8 text. The parser
+// counts a byte-order mark in its offset; the mark itself takes no column.
+void PlaceOfOffset(const char* text, size_t size, ptrdiff_t offset, int& line, int& column)
+{
+  const size_t start = size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  const size_t end = std::min(size, static_cast<size_t>(std::max<ptrdiff_t>(offset, 0)));
+  line = 1;
+  column = 1;
+  for (size_t i = start; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+}
+
+}  // namespace
+
+bool CXmlDocumentUI::Parse(const void* bytes, size_t size, pugi::xml_encoding encoding, const std::string* utf8)
 {
   Reset();
   pugi::xml_parse_result result = m_doc->load_buffer(bytes, size, pugi::parse_full, encoding);
   if (!result) {
     m_doc->reset();
     m_strError = FromAnsi(result.description());
+    m_nErrorLine = 0;
+    m_nErrorColumn = 0;
+    if (utf8 != nullptr)
+      PlaceOfOffset(utf8->data(), utf8->size(), result.offset, m_nErrorLine, m_nErrorColumn);
+    else if (result.encoding == pugi::encoding_utf8)
+      PlaceOfOffset(static_cast<const char*>(bytes), size, result.offset, m_nErrorLine, m_nErrorColumn);
     return false;
   }
   _root = m_doc->internal_object();
@@ -345,7 +377,9 @@ bool CXmlDocumentUI::load_string(LPCWSTR text)
 {
   if (text == nullptr)
     text = L"";
-  return Parse(text, wcslen(text) * sizeof(wchar_t), pugi::encoding_wchar);
+  // The parser reads wide text as UTF-8, and counts its error offset in that form.
+  const std::string utf8 = ToUtf8(text);
+  return Parse(text, wcslen(text) * sizeof(wchar_t), pugi::encoding_wchar, &utf8);
 }
 
 bool CXmlDocumentUI::load_file(LPCWSTR name)

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <string>
 
 #include "skinui/utils/UIGeometry.h"
 #include "skinui/utils/UIString.h"
@@ -176,9 +177,16 @@ public:
 
   // The error text of the last failed load; a successful load keeps it.
   CUIString GetError() const;
+  // Where the parser stopped in the last failed parse: line and column (in characters), both
+  // counted from 1. Both are 0 when the last failure was not a parse error (a missing file, say) or
+  // its text was neither UTF-8 nor wide text. A successful load keeps them, as it keeps the text.
+  int GetErrorLine() const { return m_nErrorLine; }
+  int GetErrorColumn() const { return m_nErrorColumn; }
 
 private:
-  bool Parse(const void* bytes, size_t size, pugi::xml_encoding encoding);
+  // `utf8` is the text as the parser sees it, used to turn the parser's offset into a place; null
+  // when the text is in another encoding.
+  bool Parse(const void* bytes, size_t size, pugi::xml_encoding encoding, const std::string* utf8 = nullptr);
   bool Fail(LPCWSTR error);
   void Reset();
 
@@ -186,6 +194,8 @@ private:
   std::unique_ptr<detail::XmlTextCache> m_texts;
   CUIString m_strFileName;
   CUIString m_strError;
+  int m_nErrorLine = 0;
+  int m_nErrorColumn = 0;
 };
 
 }  // namespace SkinUI

@@ -5,7 +5,7 @@
 //   velmora-services [--port N] [--lookup string|object|state1|invalid|noanswer|deep|deep-data]
 //                    [--depth N] [--lookup-state JSON] [--ip-answer TEXT]
 //                    [--package FILE] [--package-size BYTES] [--setup-mode MODE]
-//                    [--rate BYTES_PER_SECOND] [--drop-after BYTES] [--status404] [--no-length]
+//                    [--rate BYTES_PER_SECOND] [--drop-after BYTES] [--status404] [--fail-downloads N] [--no-length]
 //                    [--event-log FILE] [--request-log FILE] [--silent]
 //                    [--stall PATH:SECONDS] [--lookup-pad BYTES] [--package-url URL] [--tls CERT KEY]
 //
@@ -35,6 +35,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,7 @@ struct Options {
   long long rate = 0;
   long long dropAfter = -1;
   bool status404 = false;
+  int failDownloads = 0;  // the first N package requests answer 404, later ones the package
   bool noLength = false;
   std::string eventLog;
   std::string requestLog;
@@ -107,6 +109,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
       options.dropAfter = std::atoll(text.c_str());
     } else if (arg == "--status404") {
       options.status404 = true;
+    } else if (arg == "--fail-downloads" && value(text)) {
+      options.failDownloads = std::atoi(text.c_str());
     } else if (arg == "--no-length") {
       options.noLength = true;
     } else if (arg == "--event-log" && value(options.eventLog)) {
@@ -232,7 +236,8 @@ bool SendChunk(const Options& options, const Package& package, size_t offset, si
 
 void ServePackage(const Options& options, const Package& package, httplib::Response& res)
 {
-  if (options.status404) {
+  static std::atomic<int> downloads{0};
+  if (options.status404 || downloads++ < options.failDownloads) {
     res.status = 404;
     res.set_content("<html><body>404 Not Found</body></html>", "text/html");
     return;
