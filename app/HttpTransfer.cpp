@@ -77,12 +77,22 @@ size_t WriteToString(void* data, size_t size, size_t count, void* userp)
 
 namespace {
 
+// Every request, and every redirect it follows, speaks HTTP or HTTPS only: an address from the
+// lookup answer or a redirect must not make the installer read a local file (file://) or another
+// protocol's server and then run what came back as the setup package.
+void RestrictToHttp(CURL* curl)
+{
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+}
+
 // The limits every text request shares: an overall time limit, enforced without signals since
 // several threads make requests at once.
 void SetTextRequestLimits(CURL* curl, long timeoutSeconds)
 {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
+  RestrictToHttp(curl);
 }
 
 }  // namespace
@@ -196,6 +206,7 @@ bool CPackageDownload::Run(LPCWSTR url, LPCWSTR filePath, const ProgressSink& pr
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 40L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    RestrictToHttp(curl);
     // Certificates are verified with libcurl's defaults, as for every other request: the package
     // runs with administrator rights.
     curl_easy_setopt(curl, CURLOPT_PROGRESSFUNCTION, OnDownloadProgress);

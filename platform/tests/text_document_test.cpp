@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/textservices/text_document.h"
@@ -54,6 +55,15 @@ TEST(TextLines, BreakAtSpacesBreaksAndIdeographsAndInsideOverlongWords)
       got.push_back(LineText(c.text, line));
     EXPECT_EQ(got, c.lines) << c.name;
   }
+}
+
+// DrawTextW's layout has a w32::TextLine too. Built into one program, the two types once shared the
+// linker's code for std::vector<TextLine>, and a field growing its line list wrote past the buffer
+// made for the smaller type (found by the attribute fuzzer). No behaviour shows which code the linker
+// kept, so the distinct name is checked itself.
+TEST(TextLines, TheLineTypeHasANameOfItsOwnForTheLinker)
+{
+  EXPECT_NE(std::string(typeid(w32::TextLine).name()).find("textservices"), std::string::npos);
 }
 
 TEST(TextLines, PositionsCaretsAndHitTests)

@@ -19,6 +19,10 @@ public:
   virtual int NextTabStop(int x) = 0;
 };
 
+// DrawTextW's layout has a w32::TextLine of its own (platform/text/text_layout.h). The inline
+// namespace gives this one another name for the linker, which would otherwise take the code of
+// std::vector<TextLine> made for one type for the other as well, and write past its buffers.
+inline namespace textservices {
 struct TextLine {
   LONG start = 0;  // first character
   LONG end = 0;    // one past the last character shown on the line
@@ -28,6 +32,7 @@ struct TextLine {
   // The width without the spaces that hang at the end of a wrapped line.
   int width = 0;
 };
+}  // namespace textservices
 
 class TextLines {
 public:

@@ -76,6 +76,11 @@ bool DecodeRaster(const BYTE* data, DWORD size, DecodedImage& image)
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return false;
   if (!SizeAllowed(width, height)) return false;
+  // stb_image converts a 16-bit PNM to four channels as if its samples were bytes and then reads
+  // past the converted buffer; such files are refused (skins use PNG, JPEG, BMP, GIF or SVG).
+  if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
+      stbi_is_16_bit_from_memory(data, static_cast<int>(size)))
+    return false;
   image.raster.reset(stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4));
   if (!image.raster) return false;
   image.width = width;

@@ -5,7 +5,6 @@
 // libxml2) it would add about 5 MiB to every window that shows only raster images.
 #include "skinui/core/SvgRasterizer.h"
 
-#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 #include <pugixml.hpp>
 
@@ -112,9 +111,9 @@ struct Librsvg {
 };
 
 template <typename Function>
-void Resolve(void* library, const char* name, Function& function)
+void Resolve(HMODULE library, const char* name, Function& function)
 {
-  function = reinterpret_cast<Function>(dlsym(library, name));
+  function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
 }
 
 // The library, opened once and kept for the life of the process; null when it cannot be opened, and
@@ -122,9 +121,11 @@ void Resolve(void* library, const char* name, Function& function)
 const Librsvg* OpenLibrsvg()
 {
   static const Librsvg* const library = []() -> const Librsvg* {
-    void* handle = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+    // The module loader of the platform hands a bare name to the host's library search.
+    HMODULE handle = ::LoadLibraryW(L"librsvg-2.so.2");
     if (handle == nullptr) {
-      std::fprintf(stderr, "SVG images cannot be drawn: %s\n", dlerror());
+      std::fprintf(stderr, "SVG images cannot be drawn: librsvg-2.so.2 cannot be opened (error %lu)\n",
+                   static_cast<unsigned long>(::GetLastError()));
       return nullptr;
     }
     static Librsvg entries;

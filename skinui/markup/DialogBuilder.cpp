@@ -28,6 +28,12 @@ BYTE LowByte(int value)
   return static_cast<BYTE>(value & 0xFF);
 }
 
+// Includes nested deeper than this are skipped: a skin that includes itself, directly or through
+// other skins, would otherwise recurse until the stack runs out. Builds of one thread nest; builds
+// on other threads count for themselves.
+constexpr int kMaxIncludeDepth = 16;
+thread_local int t_includeDepth = 0;
+
 }  // namespace
 
 CXmlDocumentUI* CDialogBuilder::GetMarkup()
@@ -283,17 +289,24 @@ void CDialogBuilder::IncludeSkin(const CXmlNodeUI& node, CControlUI* parent, CPa
 {
   CXmlAttributeUI source = node.attribute(L"source");
   if (!source) return;
+  if (t_includeDepth >= kMaxIncludeDepth) return;
   const int count = node.attribute(L"count").as_int(1);
+  ++t_includeDepth;
   for (int i = 0; i < count; ++i) {
     CDialogBuilder nested;
+    CControlUI* built = nullptr;
     if (m_pstrtype != nullptr) {
       const UINT id = static_cast<UINT>(source.as_int()) & 0xFFFF;
       nested.SetInstance(m_instance);
-      nested.Create(STRINGorID(id), m_pstrtype, m_pCallback, manager, parent);
+      built = nested.Create(STRINGorID(id), m_pstrtype, m_pCallback, manager, parent);
     } else {
-      nested.Create(STRINGorID(source.as_string()), nullptr, m_pCallback, manager, parent);
+      built = nested.Create(STRINGorID(source.as_string()), nullptr, m_pCallback, manager, parent);
     }
+    // A repeat that built nothing (a missing or broken skin, a parent that takes no children) would
+    // build nothing every time: a huge count must not turn that into hours of retrying.
+    if (built == nullptr) break;
   }
+  --t_includeDepth;
 }
 
 // The element's attributes: "style" (written exactly so) first, then the others in document order.

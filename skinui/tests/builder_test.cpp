@@ -1,7 +1,11 @@
 // The dialog builder and the control factory: the installer's own skins from the embedded archive,
 // and small skins for the edge cases.
 #include <gtest/gtest.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,7 +218,14 @@ protected:
 
 TEST_F(BuilderTest, TwoTopLevelControlsReturnTheFirst)
 {
-  CControlUI* first = Build("<Window><Label name=\"a\"/><Label name=\"b\"/></Window>", nullptr);
+  CControlUI* first = nullptr;
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // "b" has no owner by design (below); the leak checker is told so instead of failing the test.
+    __lsan::ScopedDisabler unownedSecondControl;
+#endif
+    first = Build("<Window><Label name=\"a\"/><Label name=\"b\"/></Window>", nullptr);
+  }
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetName(), L"a");
   EXPECT_EQ(first->GetParent(), nullptr);
@@ -262,6 +273,35 @@ TEST_F(BuilderTest, IncludeAddsTheIncludedControlsCountTimes)
     auto* row = static_cast<CContainerUI*>(root->GetInterface(L"Container"));
     EXPECT_EQ(row->GetCount(), c.children) << c.count;
   }
+}
+
+// Skins that include themselves, directly or in a ring, stop at a bounded nesting instead of running
+// out of stack; a missing skin included a huge number of times is given up after the first try.
+TEST_F(BuilderTest, SelfIncludesEndAndHugeCountsOfNothingReturnAtOnce)
+{
+  m_folder.Write("self.xml", "<Window><HorizontalLayout><Label/><Include source=\"self.xml\"/></HorizontalLayout></Window>");
+  m_folder.Write("ring-a.xml", "<Window><HorizontalLayout><Label/><Include source=\"ring-b.xml\"/></HorizontalLayout></Window>");
+  m_folder.Write("ring-b.xml", "<Window><HorizontalLayout><Label/><Include source=\"ring-a.xml\"/></HorizontalLayout></Window>");
+  HostWindow host;
+  for (const char* skin : {"self.xml", "ring-a.xml"}) {
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(STRINGorID(FromUtf8(skin)), nullptr, nullptr, &host.Manager()));
+    ASSERT_NE(root, nullptr) << skin;
+    // The outer skin and sixteen nested inclusions, each a row holding a label and the next row.
+    int rows = 0;
+    for (CControlUI* row = root.get(); row != nullptr; ++rows) {
+      auto* container = static_cast<CContainerUI*>(row->GetInterface(L"Container"));
+      ASSERT_NE(container, nullptr);
+      row = container->GetCount() == 2 ? container->GetItemAt(1) : nullptr;
+    }
+    EXPECT_EQ(rows, 17) << skin;
+  }
+
+  std::unique_ptr<CControlUI> root(Build(
+      "<Window><HorizontalLayout><Include source=\"missing.xml\" count=\"2147483647\"/><Label/></HorizontalLayout></Window>",
+      &host.Manager()));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(static_cast<CContainerUI*>(root->GetInterface(L"Container"))->GetCount(), 1);
 }
 
 TEST_F(BuilderTest, WithoutAManagerNoResourcesNoWindowAttributesNoStyles)

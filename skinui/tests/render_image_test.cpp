@@ -145,8 +145,16 @@ TEST(ImageDecode, BadBytesGiveNoImage)
       {"SVG without size or drawing", "<svg xmlns='http://www.w3.org/2000/svg'/>"},
       {"SVG of a huge size", "<svg xmlns='http://www.w3.org/2000/svg' width='100000' height='100000'>"
                              "<rect width='10' height='10'/></svg>"},
+      // The decoder would read past its own buffer converting these (found by the image fuzzer).
+      {"16-bit binary PPM", "P6\n3 2\n65535\n" + std::string(3 * 2 * 3 * 2, '\x7F')},
+      {"16-bit binary PGM", "P5\n3 2\n65535\n" + std::string(3 * 2 * 2, '\x7F')},
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), nullptr) << c.what;
+  // An 8-bit PPM is still an image.
+  TImageInfo* ppm = Decode("P6\n3 2\n255\n" + std::string(3 * 2 * 3, '\x7F'));
+  ASSERT_NE(ppm, nullptr);
+  EXPECT_EQ(ppm->nX, 3);
+  CRenderEngine::FreeImage(ppm);
   EXPECT_EQ(Decode(PngHeader(30000, 30000), 0, 0, 0, 0xFFFF0000u), nullptr) << "nor as a recoloured SVG";
 }
 

@@ -7,6 +7,7 @@
 //                    [--package FILE] [--package-size BYTES] [--setup-mode MODE]
 //                    [--rate BYTES_PER_SECOND] [--drop-after BYTES] [--status404] [--fail-downloads N] [--no-length]
 //                    [--event-log FILE] [--request-log FILE] [--silent]
+//                    [--stall PATH:SECONDS] [--lookup-pad BYTES] [--package-url URL] [--tls CERT KEY]
 //
 // It prints "listening on http://127.0.0.1:PORT" once it accepts connections and runs until killed.
 // The package is FILE (the sample setup program) with the setup mode appended as a trailer the
@@ -16,6 +17,13 @@
 // answer's members, "--lookup deep-data" does the same inside the data string; "--lookup-state"
 // writes the given JSON text as the answer's state; "--ip-answer" is the IP service's whole body;
 // "--silent" accepts connections and never answers anything.
+//
+// Network faults for tests: "--stall PATH:SECONDS" holds every request for PATH that long before the
+// status line goes out (repeatable); "--lookup-pad BYTES" adds a string member of that many bytes
+// to the lookup answer, before its data; "--package-url URL" makes the lookup answer name URL (a
+// scheme, host and port, or any address prefix) instead of this server for both packages; "--tls
+// CERT KEY" serves everything over TLS with that certificate and key (PEM files), and the addresses
+// it names itself start with https.
 //
 // Every request is checked against what the installer must send (method, path and query, content
 // type, body); one that does not match is answered 400 and reported on standard error. With
@@ -27,6 +35,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +46,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <atomic>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,7 +68,22 @@ struct Options {
   std::string lookupState;  // JSON text; empty: 0, or 1 for --lookup state1
   std::string ipAnswer = "{\"ip\":\"127.0.0.1\",\"pro\":\"\",\"city\":\"loopback\"}";
   bool silent = false;
+  std::vector<std::pair<std::string, int>> stalls;  // path, seconds
+  size_t lookupPad = 0;
+  std::string packageUrl;
+  std::string tlsCert;
+  std::string tlsKey;
 };
+
+// "PATH:SECONDS" of --stall.
+bool ParseStall(const std::string& text, Options& options)
+{
+  size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0)
+    return false;
+  options.stalls.emplace_back(text.substr(0, colon), std::atoi(text.c_str() + colon + 1));
+  return true;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
@@ -97,6 +121,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
     } else if (arg == "--ip-answer" && value(options.ipAnswer)) {
     } else if (arg == "--silent") {
       options.silent = true;
+    } else if (arg == "--stall" && value(text) && ParseStall(text, options)) {
+    } else if (arg == "--lookup-pad" && value(text)) {
+      options.lookupPad = static_cast<size_t>(std::atoll(text.c_str()));
+    } else if (arg == "--package-url" && value(options.packageUrl)) {
+    } else if (arg == "--tls" && value(options.tlsCert) && value(options.tlsKey)) {
     } else {
       std::cerr << "velmora-services: unknown or incomplete option " << arg << "\n";
       return false;
@@ -149,9 +178,10 @@ std::string Nested(int depth)
 std::string LookupAnswer(const Options& options, const std::string& self)
 {
   const std::string& mode = options.lookup;
+  const std::string packages = options.packageUrl.empty() ? self : options.packageUrl;
   Json::Value urls;
-  urls["onlineUrl"] = self + "/down/down?path=velmora_online.exe";
-  urls["offlineUrl"] = self + "/down/down?path=velmora_offline.exe";
+  urls["onlineUrl"] = packages + "/down/down?path=velmora_online.exe";
+  urls["offlineUrl"] = packages + "/down/down?path=velmora_offline.exe";
   Json::StreamWriterBuilder compact;
   compact["indentation"] = "";
   const std::string object = Json::writeString(compact, urls);
@@ -160,6 +190,8 @@ std::string LookupAnswer(const Options& options, const std::string& self)
     return "{\"state\":0,\"data\":{\"onlineUrl\":";
   std::string state = !options.lookupState.empty() ? options.lookupState : (mode == "state1" ? "1" : "0");
   std::string head = "{\"state\":" + state + ",\"msg\":\"ok\",";
+  if (options.lookupPad > 0)
+    head += "\"pad\":\"" + std::string(options.lookupPad, 'x') + "\",";
   if (mode == "object" || mode == "state1")
     return head + "\"data\":" + object + "}";
   if (mode == "deep")
@@ -321,17 +353,32 @@ int main(int argc, char** argv)
   if (options.silent)
     return RunSilent(options.port);
 
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> tlsOrPlain;
+  if (!options.tlsCert.empty()) {
+    auto tls = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
+    if (!tls->is_valid()) {
+      std::cerr << "velmora-services: cannot use certificate " << options.tlsCert << " and key " << options.tlsKey << "\n";
+      return 2;
+    }
+    tlsOrPlain = std::move(tls);
+  } else {
+    tlsOrPlain = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& server = *tlsOrPlain;
   int port = options.port > 0 && server.bind_to_port("127.0.0.1", options.port) ? options.port
                                                                                  : (options.port > 0 ? -1 : server.bind_to_any_port("127.0.0.1"));
   if (port <= 0) {
     std::cerr << "velmora-services: cannot listen on port " << options.port << "\n";
     return 2;
   }
-  const std::string self = "http://127.0.0.1:" + std::to_string(port);
+  const std::string self = (options.tlsCert.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port);
   std::mutex logMutex;
 
-  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+  server.set_pre_routing_handler([&options](const httplib::Request& req, httplib::Response& res) {
+    // A stalled path answers nothing, not even the status line, until its time is up.
+    for (const auto& [path, seconds] : options.stalls)
+      if (req.path == path)
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
     std::string fault = RequestFault(req);
     if (fault.empty())
       return httplib::Server::HandlerResponse::Unhandled;
