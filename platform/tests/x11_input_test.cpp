@@ -101,8 +101,19 @@ public:
   ~WindowManager()
   {
     if (m_pid > 0) {
+      // fluxbox may deadlock in its own SIGTERM handler (it talks to the server from the
+      // handler); after two seconds the group is killed outright.
       kill(-m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
+      bool ended = false;
+      for (int i = 0; i < 40 && !ended; ++i) {
+        ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+        if (!ended)
+          usleep(50000);
+      }
+      if (!ended) {
+        kill(-m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+      }
       // Windows it managed go back to the root window.
       usleep(200000);
     }
