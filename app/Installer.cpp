@@ -237,7 +237,7 @@ bool CInstaller::RunSetupProcess(const ProcessLaunchInfo& info)
       abandoned = true;
       break;
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0)
       break;
     DWORD slice = static_cast<DWORD>(left < m_timing.pollInterval ? left : m_timing.pollInterval);
