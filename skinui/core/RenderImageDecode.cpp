@@ -70,9 +70,63 @@ void FromStraightRgba(DecodedImage& image)
   }
 }
 
+// The JPEG decoder builds each Huffman table of a DHT segment without checking that its code counts
+// add up to at most 256, and writes the excess past the table into the rest of its state; a file
+// with such a table is refused before the decoder sees it (found by the image fuzzer).
+//
+// The segments before the first scan are walked as the decoder walks them, so that the payload of an
+// Exif block, a colour profile or a comment is never taken for a marker. From the first scan on, and
+// wherever the walk meets something unusual, every FF C4 (after any FF fill bytes) is checked as a
+// DHT segment: the decoder's own scanning of image data and padding may stop at any of them.
+bool DhtTablesFit(const BYTE* data, size_t size, size_t at)
+{
+  auto byte = [&](size_t i) -> int { return i < size ? data[i] : 0; };  // the decoder reads 0 past the end
+  long left = ((byte(at) << 8) | byte(at + 1)) - 2;
+  size_t p = at + 2;
+  while (left > 0) {
+    const int q = byte(p++);
+    if ((q >> 4) > 1 || (q & 15) > 3) return true;  // the decoder refuses this segment itself
+    int codes = 0;
+    for (int i = 0; i < 16; ++i) codes += byte(p++);
+    if (codes > 256) return false;
+    p += static_cast<size_t>(codes);
+    left -= 17 + codes;
+  }
+  return true;
+}
+
+bool JpegHuffmanTablesFit(const BYTE* data, size_t size)
+{
+  if (size < 2 || data[0] != 0xFF) return true;  // not a JPEG
+  size_t p = 0;
+  // Markers before the first scan: FF (fill FFs) marker, then a big-endian length for all but SOI
+  // and the restart markers.
+  while (p + 1 < size && data[p] == 0xFF) {
+    while (p < size && data[p] == 0xFF) ++p;
+    if (p >= size) return true;
+    const BYTE marker = data[p++];
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+    if (marker == 0xDA || marker == 0xD9) break;
+    if (marker == 0xC4 && !DhtTablesFit(data, size, p)) return false;
+    if (p + 1 >= size) return true;
+    const size_t length = (static_cast<size_t>(data[p]) << 8) | data[p + 1];
+    if (length < 2) break;
+    p += length;
+  }
+  for (; p < size; ++p) {
+    if (data[p] != 0xFF) continue;
+    size_t marker = p + 1;
+    while (marker < size && data[marker] == 0xFF) ++marker;
+    if (marker < size && data[marker] == 0xC4 && !DhtTablesFit(data, size, marker + 1)) return false;
+    p = marker - 1;
+  }
+  return true;
+}
+
 bool DecodeRaster(const BYTE* data, DWORD size, DecodedImage& image)
 {
   if (size > static_cast<DWORD>(INT_MAX)) return false;
+  if (!JpegHuffmanTablesFit(data, size)) return false;
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return false;
   if (!SizeAllowed(width, height)) return false;

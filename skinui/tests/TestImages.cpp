@@ -33,6 +33,20 @@ std::string EncodePng(const std::vector<uint32_t>& pixels, int width, int height
   return png;
 }
 
+std::string EncodeJpeg(const std::vector<uint32_t>& pixels, int width, int height)
+{
+  std::vector<unsigned char> rgb;
+  rgb.reserve(pixels.size() * 3);
+  for (uint32_t p : pixels) {
+    rgb.push_back(static_cast<unsigned char>(p >> 16));
+    rgb.push_back(static_cast<unsigned char>(p >> 8));
+    rgb.push_back(static_cast<unsigned char>(p));
+  }
+  std::string jpeg;
+  stbi_write_jpg_to_func(&Append, &jpeg, width, height, 3, rgb.data(), 90);
+  return jpeg;
+}
+
 std::string SolidPng(int width, int height, uint32_t color)
 {
   return EncodePng(std::vector<uint32_t>(static_cast<size_t>(width) * height, color), width, height);

@@ -11,6 +11,8 @@
 std::string EncodePng(const std::vector<uint32_t>& pixels, int width, int height);
 // An image of one colour.
 std::string SolidPng(int width, int height, uint32_t color);
+// A baseline JPEG of the same pixels (alpha ignored).
+std::string EncodeJpeg(const std::vector<uint32_t>& pixels, int width, int height);
 
 // A host folder as a Windows path on the "Z:" drive, with a trailing backslash.
 SkinUI::CUIString WindowsFolder(const std::string& host);

@@ -158,6 +158,39 @@ TEST(ImageDecode, BadBytesGiveNoImage)
   EXPECT_EQ(Decode(PngHeader(30000, 30000), 0, 0, 0, 0xFFFF0000u), nullptr) << "nor as a recoloured SVG";
 }
 
+// The JPEG decoder would write the codes of a Huffman table with more than 256 of them past the
+// table (found by the image fuzzer). Such a table is refused wherever it stands: before the frame,
+// behind a comment whose payload looks like markers, or between scans; real JPEGs still decode.
+TEST(ImageDecode, JpegHuffmanTablesOfMoreThan256CodesAreRefused)
+{
+  const std::string jpeg = EncodeJpeg(std::vector<uint32_t>(8 * 8, 0xFF3366CCu), 8, 8);
+  ASSERT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+  // A DHT segment of one table whose 16 counts are 17 each: 272 codes.
+  const std::string overfull = "\xFF\xC4" + std::string("\x01\x23", 2) + std::string(1, '\0') +
+                               std::string(16, '\x11') + std::string(272, '\x01');
+  // A comment holding bytes that would read as the same segment if the comment were not skipped.
+  const std::string comment = "\xFF\xFE" + std::string("\x00\x16", 2) + std::string("\xFF\xC4\x01\x23", 4) +
+                              std::string(16, '\x11');
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool image;
+  } cases[] = {
+      {"the encoder's own file", jpeg, true},
+      {"an overfull table before the frame", jpeg.substr(0, 2) + overfull + jpeg.substr(2), false},
+      {"an overfull table after the first scan", jpeg.substr(0, jpeg.size() - 2) + overfull + "\xFF\xD9", false},
+      {"marker-like bytes inside a comment", jpeg.substr(0, 2) + comment + jpeg.substr(2), true},
+  };
+  for (const auto& c : cases) {
+    TImageInfo* image = Decode(c.bytes);
+    EXPECT_EQ(image != nullptr, c.image) << c.what;
+    if (image != nullptr) {
+      EXPECT_EQ(image->nX, 8) << c.what;
+      CRenderEngine::FreeImage(image);
+    }
+  }
+}
+
 TEST_F(ImageTest, BadFilesDrawNothingAndReportFalse)
 {
   const std::string png = SolidPng(16, 16, 0xFF336699u);
