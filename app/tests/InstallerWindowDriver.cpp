@@ -128,24 +128,40 @@ InstallerProcess::~InstallerProcess()
   if (m_stdout >= 0) close(m_stdout);
 }
 
+// The window tree lists windows before they are mapped and placed: a window of the wanted size counts
+// once the server shows it (viewable) at the same place in two reads 100 ms apart.
 bool InstallerProcess::WaitForWindow(SIZE size, int milliseconds, RECT* where)
 {
   char wanted[64];
   std::snprintf(wanted, sizeof wanted, " %ldx%ld+", static_cast<long>(size.cx), static_cast<long>(size.cy));
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  bool seen = false;
+  POINT last = {0, 0};
   while (std::chrono::steady_clock::now() < until) {
     const std::string tree = Run("xwininfo -root -tree 2>/dev/null");
-    size_t at = tree.find(wanted);
-    if (at != std::string::npos) {
+    for (size_t at = tree.find(wanted); at != std::string::npos; at = tree.find(wanted, at + 1)) {
+      const size_t line = tree.rfind('\n', at) + 1;
+      unsigned long id = 0;
+      if (std::sscanf(tree.c_str() + line, " 0x%lx", &id) != 1) continue;
+      const std::string info = Run("xwininfo -id " + std::to_string(id) + " 2>/dev/null");
       long x = 0, y = 0;
-      if (std::sscanf(tree.c_str() + at + std::strlen(wanted), "%ld+%ld", &x, &y) == 2) {
+      const size_t ax = info.find("Absolute upper-left X:");
+      const size_t ay = info.find("Absolute upper-left Y:");
+      if (info.find("Map State: IsViewable") == std::string::npos || ax == std::string::npos ||
+          ay == std::string::npos || std::sscanf(info.c_str() + ax + 22, "%ld", &x) != 1 ||
+          std::sscanf(info.c_str() + ay + 22, "%ld", &y) != 1)
+        continue;
+      if (seen && last.x == x && last.y == y) {
         if (where != nullptr)
           *where = RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + size.cx), static_cast<LONG>(y + size.cy)};
         return true;
       }
+      seen = true;
+      last = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+      break;
     }
     if (!Running()) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(seen ? 100 : 50));
   }
   return false;
 }
