@@ -302,6 +302,15 @@ public:
     long direction = MoveResizeDirection(hitTest);
     if (direction < 0)
       return false;
+    // A press handled late (a quick drag, a busy program) may be over already at the server: a window
+    // manager asked now would start a move with the button up and leave the window where it was. The
+    // layer's own loop then replays the motion and the release that are queued.
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(m_display, m_root, &root, &child, &rootX, &rootY, &winX, &winY, &buttons) ||
+        (buttons & Button1Mask) == 0)
+      return false;
     // The window manager takes the pointer over: our implicit grab must end first.
     XUngrabPointer(m_display, CurrentTime);
     XEvent event{};
