@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "skinui/core/PaintManagerUI.h"
 #include "skinui/utils/TextConvert.h"
 
 namespace FuzzSupport {
@@ -21,6 +22,17 @@ inline void InitHeadless()
   char folder[] = "/tmp/skinui-fuzz-XXXXXX";
   if (mkdtemp(folder) != nullptr)
     setenv("W32_ROOT", folder, 1);
+}
+
+// The skin archive embedded in the target as resource ZIPRES 130, as the installer carries it,
+// becomes the framework's resource archive.
+inline void UseEmbeddedSkin()
+{
+  HRSRC resource = ::FindResourceW(nullptr, MAKEINTRESOURCEW(130), L"ZIPRES");
+  if (resource != nullptr) {
+    HGLOBAL data = ::LoadResource(nullptr, resource);
+    SkinUI::CPaintManagerUI::SetResourceZip(::LockResource(data), ::SizeofResource(nullptr, resource));
+  }
 }
 
 // The input as UTF-8 text made wide. A colon and the second dot of ".." become '_', so that no

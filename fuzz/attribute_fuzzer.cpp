@@ -43,11 +43,7 @@ std::vector<std::wstring> Lines(const CUIString& text)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   FuzzSupport::InitHeadless();
-  HRSRC resource = ::FindResourceW(nullptr, MAKEINTRESOURCEW(130), L"ZIPRES");
-  if (resource != nullptr) {
-    HGLOBAL data = ::LoadResource(nullptr, resource);
-    CPaintManagerUI::SetResourceZip(::LockResource(data), ::SizeofResource(nullptr, resource));
-  }
+  FuzzSupport::UseEmbeddedSkin();
   return 0;
 }
 

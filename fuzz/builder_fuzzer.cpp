@@ -18,11 +18,7 @@ SKINUI_FUZZ_LSAN_SUPPRESSIONS
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   FuzzSupport::InitHeadless();
-  HRSRC resource = ::FindResourceW(nullptr, MAKEINTRESOURCEW(130), L"ZIPRES");
-  if (resource != nullptr) {
-    HGLOBAL data = ::LoadResource(nullptr, resource);
-    CPaintManagerUI::SetResourceZip(::LockResource(data), ::SizeofResource(nullptr, resource));
-  }
+  FuzzSupport::UseEmbeddedSkin();
   // The language folder of the skin's packages; its string table is not used by builds, and a table
   // still held when the process ends would read as a leak.
   CLangManagerUI::SetLanguage(L"Lang\\English", L"en");

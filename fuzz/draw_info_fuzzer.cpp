@@ -24,11 +24,7 @@ const RECT kItems[] = {{0, 0, 64, 48}, {10, 5, 30, 20}, {-20, -20, 100, 80}, {40
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   FuzzSupport::InitHeadless();
-  HRSRC resource = ::FindResourceW(nullptr, MAKEINTRESOURCEW(130), L"ZIPRES");
-  if (resource != nullptr) {
-    HGLOBAL data = ::LoadResource(nullptr, resource);
-    CPaintManagerUI::SetResourceZip(::LockResource(data), ::SizeofResource(nullptr, resource));
-  }
+  FuzzSupport::UseEmbeddedSkin();
   return 0;
 }
 

@@ -16,34 +16,33 @@ void Append(void* context, void* data, int size)
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
+// 0xAARRGGBB pixels as bytes in R, G, B(, A) order.
+std::vector<unsigned char> Channels(const std::vector<uint32_t>& pixels, bool alpha)
+{
+  std::vector<unsigned char> bytes;
+  bytes.reserve(pixels.size() * (alpha ? 4 : 3));
+  for (uint32_t p : pixels) {
+    bytes.push_back(static_cast<unsigned char>(p >> 16));
+    bytes.push_back(static_cast<unsigned char>(p >> 8));
+    bytes.push_back(static_cast<unsigned char>(p));
+    if (alpha) bytes.push_back(static_cast<unsigned char>(p >> 24));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::string EncodePng(const std::vector<uint32_t>& pixels, int width, int height)
 {
-  std::vector<unsigned char> rgba;
-  rgba.reserve(pixels.size() * 4);
-  for (uint32_t p : pixels) {
-    rgba.push_back(static_cast<unsigned char>(p >> 16));
-    rgba.push_back(static_cast<unsigned char>(p >> 8));
-    rgba.push_back(static_cast<unsigned char>(p));
-    rgba.push_back(static_cast<unsigned char>(p >> 24));
-  }
   std::string png;
-  stbi_write_png_to_func(&Append, &png, width, height, 4, rgba.data(), width * 4);
+  stbi_write_png_to_func(&Append, &png, width, height, 4, Channels(pixels, true).data(), width * 4);
   return png;
 }
 
 std::string EncodeJpeg(const std::vector<uint32_t>& pixels, int width, int height)
 {
-  std::vector<unsigned char> rgb;
-  rgb.reserve(pixels.size() * 3);
-  for (uint32_t p : pixels) {
-    rgb.push_back(static_cast<unsigned char>(p >> 16));
-    rgb.push_back(static_cast<unsigned char>(p >> 8));
-    rgb.push_back(static_cast<unsigned char>(p));
-  }
   std::string jpeg;
-  stbi_write_jpg_to_func(&Append, &jpeg, width, height, 3, rgb.data(), 90);
+  stbi_write_jpg_to_func(&Append, &jpeg, width, height, 3, Channels(pixels, false).data(), 90);
   return jpeg;
 }
 
