@@ -3,6 +3,8 @@
 #include <json/json.h>
 
 #include "app/HttpTransfer.h"
+#include "app/InstallerLog.h"
+#include "app/PackageCheck.h"
 #include "app/RemoteServices.h"
 #include "skinui/utils/TextConvert.h"
 
@@ -67,6 +69,14 @@ bool ParseLookupAnswerUnguarded(const std::string& answer, DownloadUrls& urls)
     return false;
   urls.online = UrlFromUtf8(online.asString());
   urls.offline = UrlFromUtf8(offline.asString());
+  urls.sha256.clear();
+  const Json::Value& sha256 = document["sha256"];
+  if (!sha256.isNull()) {
+    if (sha256.isString() && IsSha256Hex(sha256.asString()))
+      urls.sha256 = LowerHex(sha256.asString());
+    else
+      LogLine("the lookup answer's sha256 is not 64 hex digits; the package is not verified");
+  }
   return true;
 }
 

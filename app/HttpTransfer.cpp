@@ -75,15 +75,24 @@ size_t WriteToString(void* data, size_t size, size_t count, void* userp)
   return bytes;
 }
 
-namespace {
-
 // Every request, and every redirect it follows, speaks HTTP or HTTPS only: an address from the
 // lookup answer or a redirect must not make the installer read a local file (file://) or another
-// protocol's server and then run what came back as the setup package.
-void RestrictToHttp(CURL* curl)
+// protocol's server and then run what came back as the setup package. A server that redirects in a
+// circle ends at the limit instead of holding the installer for as long as it likes.
+void LimitRequest(CURL* curl)
 {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+}
+
+namespace {
+
+// The answer to the event post is not read; it goes nowhere (libcurl's default would write it to
+// standard output, where a long or hostile answer lands on the user's terminal).
+size_t DiscardAnswer(void*, size_t size, size_t count, void*)
+{
+  return size * count;
 }
 
 // The limits every text request shares: an overall time limit, enforced without signals since
@@ -92,7 +101,7 @@ void SetTextRequestLimits(CURL* curl, long timeoutSeconds)
 {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-  RestrictToHttp(curl);
+  LimitRequest(curl);
 }
 
 }  // namespace
@@ -137,85 +146,13 @@ int PostJson(const char* url, const std::string& body, long timeoutSeconds)
     curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "https");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardAnswer);
     SetTextRequestLimits(curl, timeoutSeconds);
     result = curl_easy_perform(curl);
   }
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
   return result;
-}
-
-CPackageDownload::~CPackageDownload()
-{
-  Release();
-}
-
-void CPackageDownload::Release()
-{
-  std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_pFile != nullptr) {
-    std::fclose(m_pFile);
-    m_pFile = nullptr;
-  }
-  if (m_hCurl != nullptr) {
-    curl_easy_cleanup(m_hCurl);
-    m_hCurl = nullptr;
-  }
-}
-
-void CPackageDownload::Abort()
-{
-  m_abort.store(true);
-}
-
-int CPackageDownload::OnDownloadProgress(void* clientp, double dltotal, double dlnow, double, double)
-{
-  auto* self = static_cast<CPackageDownload*>(clientp);
-  if (self->m_abort.load())
-    return 1;  // makes libcurl stop the transfer
-  int percent = DownloadPercent(dltotal, dlnow);
-  if (percent >= 0 && self->m_progress)
-    self->m_progress(percent);
-  return 0;
-}
-
-bool CPackageDownload::Run(LPCWSTR url, LPCWSTR filePath, const ProgressSink& progress)
-{
-  if (m_abort.load())
-    return false;
-  char utf8Url[520];
-  WideToUtf8(utf8Url, url, sizeof utf8Url);
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_hCurl = curl_easy_init();
-    m_pFile = _wfopen(filePath, L"wb");
-    // A large stream buffer: the package arrives in 16 KiB pieces, written in 1 MiB blocks.
-    if (m_pFile != nullptr)
-      std::setvbuf(m_pFile, nullptr, _IOFBF, 1024 * 1024);
-    m_progress = progress;
-  }
-  CURL* curl = m_hCurl;
-  CURLcode result = static_cast<CURLcode>(kNoTransfer);
-  long status = 0;
-  if (curl != nullptr && m_pFile != nullptr) {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
-    curl_easy_setopt(curl, CURLOPT_URL, utf8Url);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "https");
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, m_pFile);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 40L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    RestrictToHttp(curl);
-    // Certificates are verified with libcurl's defaults, as for every other request: the package
-    // runs with administrator rights.
-    curl_easy_setopt(curl, CURLOPT_PROGRESSFUNCTION, OnDownloadProgress);
-    curl_easy_setopt(curl, CURLOPT_PROGRESSDATA, this);
-    result = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  }
-  Release();
-  return result == CURLE_OK && status < 400 && ::GetFileAttributesW(filePath) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace Velmora

@@ -1,10 +1,6 @@
 #pragma once
 // The installer's network requests over libcurl's easy interface: two text lookups, the usage-event
 // post and the package download to a file. Each request uses a fresh handle; none is retried.
-#include <atomic>
-#include <cstdio>
-#include <functional>
-#include <mutex>
 #include <string>
 
 #include "platform/win32.h"
@@ -53,32 +49,9 @@ int RequestText(const char* url, const char* defaultProtocol, std::string& respo
 // POST of a JSON body (a usage event); the answer is not read.
 int PostJson(const char* url, const std::string& body, long timeoutSeconds = kTextRequestTimeoutSeconds);
 
-// The package download. It streams to the file and reports progress; Abort, from any thread, makes
-// the running transfer stop at its next progress callback.
-class CPackageDownload {
-public:
-  using ProgressSink = std::function<void(int percent)>;
-
-  CPackageDownload() = default;
-  ~CPackageDownload();
-  CPackageDownload(const CPackageDownload&) = delete;
-  CPackageDownload& operator=(const CPackageDownload&) = delete;
-
-  // True when the transfer completed with an HTTP status below 400 and the file exists. An error
-  // page is not a package.
-  bool Run(LPCWSTR url, LPCWSTR filePath, const ProgressSink& progress);
-  void Abort();
-  bool IsAborted() const { return m_abort.load(); }
-
-private:
-  static int OnDownloadProgress(void* clientp, double dltotal, double dlnow, double ultotal, double ulnow);
-  void Release();
-
-  std::mutex m_mutex;  // guards the handle and the file against Release from another thread
-  CURL* m_hCurl = nullptr;
-  FILE* m_pFile = nullptr;
-  std::atomic<bool> m_abort{false};
-  ProgressSink m_progress;
-};
+// What every request of the installer shares: HTTP or HTTPS only, for the address and for every
+// redirect it follows, and at most kMaxRedirects redirects, as browsers allow.
+constexpr long kMaxRedirects = 10;
+void LimitRequest(CURL* curl);
 
 }  // namespace Velmora

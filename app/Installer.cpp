@@ -94,6 +94,7 @@ void CInstaller::QueryDownloadUrls()
   DownloadUrls urls = Velmora::QueryDownloadUrls();
   CopyCut(m_szOnlineUrl, 520, urls.online);
   CopyCut(m_szOfflineUrl, 520, urls.offline);
+  m_packageSha256 = urls.sha256;
 }
 
 void CInstaller::RaiseEventAsync(int code)
@@ -142,12 +143,13 @@ void CInstaller::DownloadAndInstall()
   int pending = INSTALL_STATE_DOWNLOADFAIL;
 
   // Steps 4-5: the download; progress goes to the window as it comes, and a closed window stops it.
+  // A package whose hash the lookup announced is run only when it matches.
   bool downloaded = m_download.Run(m_szOnlineUrl, packageFile, [this](int percent) {
     if (m_pWindow->IsClosed())
       m_download.Abort();
     else
       m_pWindow->ShowProgress(percent);
-  });
+  }, m_packageSha256);
   if (!downloaded)
     return Finish(pending, L"page_fail");
   pending = INSTALL_STATE_DOWNLOADSUC;

@@ -8,6 +8,7 @@
 
 #include "app/DownloadUrls.h"
 #include "app/HttpTransfer.h"
+#include "app/PackageDownload.h"
 #include "skinui/utils/UIString.h"
 
 namespace Velmora {
@@ -59,6 +60,8 @@ public:
   void QueryDownloadUrls();
   LPCWSTR GetOnlineUrl() const { return m_szOnlineUrl; }
   LPCWSTR GetOfflineUrl() const { return m_szOfflineUrl; }
+  // The online package's SHA-256 that the lookup announced (64 lower-case hex digits), or "".
+  const std::string& GetPackageSha256() const { return m_packageSha256; }
   LPCWSTR GetDownloadFolder() const { return m_szDownloadFolder; }
   LPCWSTR GetInstallFolder() const { return m_szInstallFolder; }
 
@@ -105,6 +108,7 @@ private:
   std::atomic<bool> m_bClosing{false};
   wchar_t m_szOfflineUrl[520] = {0};
   wchar_t m_szOnlineUrl[520] = {0};
+  std::string m_packageSha256;
   HANDLE m_hWorker = nullptr;
 };
 

@@ -19,6 +19,9 @@ inline constexpr const wchar_t* kProductName = L"Velmora";
 inline constexpr const wchar_t* kProductExecutable = L"Pexlite.exe";
 inline constexpr const wchar_t* kOnlinePackageFileName = L"velmora_online.exe";
 
+// The installer's own version, as --version prints it.
+inline constexpr const wchar_t* kInstallerVersion = L"1.1.0";
+
 // Resource id of the window icon group.
 inline constexpr int kWindowIconId = 131;
 

@@ -1,5 +1,8 @@
 #include "app/InstallerSettings.h"
 
+#include <cwctype>
+#include <vector>
+
 #include "app/HttpTransfer.h"
 #include "app/InstallerIdentity.h"
 
@@ -76,6 +79,38 @@ SkinUI::CUIString InstallFolderFor(const wchar_t* folderText)
   else
     folder.Format(L"%ls\\%ls\\", folderText, kProductName);
   return CutTo(folder, kPathUnits - 1);
+}
+
+bool CheckFolderCanBeMade(const SkinUI::CUIString& folder, std::string& problem)
+{
+  const std::wstring path(folder.GetData());
+  if (path.size() < 3 || !iswalpha(path[0]) || path[1] != L':' || path[2] != L'\\') {
+    problem = "the folder must be a full path such as C:\\Apps";
+    return false;
+  }
+  std::vector<std::wstring> made;
+  bool ok = true;
+  for (size_t end = path.find(L'\\', 3); ok && end != std::wstring::npos; end = path.find(L'\\', end + 1)) {
+    const std::wstring level = path.substr(0, end);
+    const DWORD attributes = ::GetFileAttributesW(level.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      ok = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (!ok)
+        problem = "a file stands where a folder of the path should be";
+    } else if (::CreateDirectoryW(level.c_str(), nullptr)) {
+      made.push_back(level);
+    } else {
+      ok = false;
+      problem = "the folder cannot be created";
+    }
+  }
+  if (ok && ::GetFileAttributesW(path.substr(0, 3).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    ok = false;
+    problem = "the drive does not exist";
+  }
+  for (auto it = made.rbegin(); it != made.rend(); ++it)
+    ::RemoveDirectoryW(it->c_str());
+  return ok;
 }
 
 bool WriteInstallPathValue(const SkinUI::CUIString& installFolder)

@@ -1,6 +1,8 @@
 #pragma once
 // Where the installer keeps its small settings file, downloads the package and records the folder it
 // installed into. The installer never reads any of these back.
+#include <string>
+
 #include "skinui/utils/UIString.h"
 
 namespace Velmora {
@@ -22,6 +24,11 @@ SkinUI::CUIString DownloadFilePath(const SkinUI::CUIString& downloadFolder);
 // a field, "<desktop drive>:\Program Files (x86)\Brixel\Velmora\". At most 259 characters; always
 // ends with a backslash.
 SkinUI::CUIString InstallFolderFor(const wchar_t* folderText);
+
+// Whether the installation folder (a full path ending with a backslash) can be made: every level
+// that exists is a folder and every missing one can be created. The levels made to find out are
+// removed again. False with the reason in `problem`.
+bool CheckFolderCanBeMade(const SkinUI::CUIString& folder, std::string& problem);
 
 // Records the installation folder as "Path" (REG_SZ) under HKLM\Software\Brixel\Velmora. The key is
 // opened, never created: false (nothing written) when it does not exist.

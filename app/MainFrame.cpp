@@ -120,13 +120,15 @@ void CMainFrame::OnNotifyClick(TNotifyUI& msg)
       if (control != nullptr) control->SetEnabled(accepted);
     }
   } else if (name == L"btn_User") {
-    ::ShellExecuteW(nullptr, L"open", LicencePageUrl(), nullptr, nullptr, SW_SHOW);
+    ::ShellExecuteW(nullptr, L"open", LicencePageAddress(), nullptr, nullptr, SW_SHOW);
   } else if (name == L"btn_Alter") {
     ChooseInstallFolder();
   } else if (name == L"btn_Reinstall") {
     StartInstall(L"page_fail");
   } else if (name == L"btn_OfflinePatch" || name == L"btn_Offline") {
-    ::ShellExecuteW(nullptr, L"open", m_installer.GetOfflineUrl(), nullptr, nullptr, SW_SHOW);
+    // The lookup's address is opened only when it is a web address: a server must not make the
+    // installer open or run a local file.
+    ::ShellExecuteW(nullptr, L"open", OfflinePackageAddress(m_installer.GetOfflineUrl()), nullptr, nullptr, SW_SHOW);
   } else if (name == L"btn_Run") {
     CUIString command;
     command.Format(L"\"%ls\\%ls\"", m_installer.GetInstallFolder(), kProductExecutable);

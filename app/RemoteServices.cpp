@@ -89,4 +89,34 @@ SkinUI::CUIString DefaultOfflinePackageUrl()
   return PackageUrl(L"velmora_offline.exe");
 }
 
+bool IsWebAddress(const SkinUI::CUIString& address)
+{
+  for (const wchar_t* scheme : {L"http://", L"https://"}) {
+    const int length = static_cast<int>(wcslen(scheme));
+    if (address.GetLength() > length && _wcsnicmp(address.GetData(), scheme, length) == 0)
+      return address[length] != L'/' && address[length] != L'\\';
+  }
+  return false;
+}
+
+SkinUI::CUIString LicencePageAddress()
+{
+  const SkinUI::CUIString page = LicencePageUrl();
+  if (IsWebAddress(page))
+    return page;
+  const SkinUI::CUIString withScheme = SkinUI::CUIString(L"https://") + page;
+  if (!HasScheme(page) && IsWebAddress(withScheme) && page.Find(L'\\') < 0)
+    return withScheme;
+  // An overridden host that cannot make a web address: the built-in licence page.
+  for (const PartyEntry& entry : kParties)
+    if (entry.party == RemoteParty::WebHost)
+      return SkinUI::CUIString(L"https://") + entry.host + L"/cn/license-agreement.html";
+  return SkinUI::CUIString();
+}
+
+SkinUI::CUIString OfflinePackageAddress(const SkinUI::CUIString& fromLookup)
+{
+  return IsWebAddress(fromLookup) ? fromLookup : DefaultOfflinePackageUrl();
+}
+
 }  // namespace Velmora

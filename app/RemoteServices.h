@@ -24,4 +24,14 @@ SkinUI::CUIString LicencePageUrl();     // web host + "/cn/license-agreement.htm
 SkinUI::CUIString DefaultOnlinePackageUrl();   // https://download host + "/down/down?path=velmora_online.exe"
 SkinUI::CUIString DefaultOfflinePackageUrl();  // https://download host + "/down/down?path=velmora_offline.exe"
 
+// True for an "http://" or "https://" address with a host (the scheme in any letter case). Only such
+// addresses are opened in the user's browser: an address from the network that names a local file
+// or another scheme must never reach the shell, which would open or run it.
+bool IsWebAddress(const SkinUI::CUIString& address);
+// The licence page as it is opened: its address, given https when the web host carries no scheme.
+SkinUI::CUIString LicencePageAddress();
+// The offline package as it is opened: the lookup's address when it is a web address, else the
+// default offline address.
+SkinUI::CUIString OfflinePackageAddress(const SkinUI::CUIString& fromLookup);
+
 }  // namespace Velmora

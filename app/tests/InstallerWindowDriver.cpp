@@ -210,4 +210,10 @@ std::string InstallerProcess::Output()
   return m_output;
 }
 
+void InstallerProcess::CloseOutput()
+{
+  if (m_stdout >= 0) close(m_stdout);
+  m_stdout = -1;
+}
+
 }  // namespace VelmoraTest

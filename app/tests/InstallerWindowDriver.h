@@ -38,6 +38,9 @@ public:
   bool Running();
   // Everything the installer wrote to its standard output so far.
   std::string Output();
+  // Closes the reading end of the installer's standard output, as a pipe into a program that has
+  // ended does (`velmora-setup | true`).
+  void CloseOutput();
 
 private:
   int m_pid = -1;

@@ -3,6 +3,8 @@
 // the usage events, files and registry, languages and the second start.
 #include "x11_test_util.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -237,6 +239,45 @@ TEST_F(InstallerWindowTest, TheOfflineButtonOpensTheOfflineAddressWhileTheDownlo
   EXPECT_NE(Opened().find("velmora_offline.exe"), std::string::npos) << Opened();
   ASSERT_TRUE(WaitForEvents(2));
   EXPECT_EQ(Events().back(), Event("INSTALL"));
+}
+
+// A lookup answer that names a local program as the offline package: the button opens the default
+// offline address instead, and the program is neither run nor made runnable.
+TEST_F(InstallerWindowTest, AnOfflineAddressThatIsALocalFileIsNeverOpened)
+{
+  const std::string payload = HostPath("payload");
+  std::ofstream(payload) << "#!/bin/sh\ntouch '" << HostPath("ran") << "'\n";
+  ::chmod(payload.c_str(), 0644);
+  std::string windowsPath = "Z:" + payload;
+  for (char& c : windowsPath)
+    if (c == '/') c = '\\';
+  StartServices({"--rate", "200000", "--offline-url", windowsPath});
+  Launch();
+  Click(L"page_home", L"btn_Install");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(L"page_install", L"btn_Offline");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(Opened(), m_services->Url() + "/down/down?path=velmora_offline.exe\n");
+  struct stat st;
+  ASSERT_EQ(::stat(payload.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_FALSE(std::ifstream(HostPath("ran")).good());
+}
+
+// Piped into a program that has ended (`velmora-setup | true`), the installer lives on: the event
+// server's long answer goes nowhere, and the program never dies of a broken pipe.
+TEST_F(InstallerWindowTest, APipeIntoAnEndedProgramDoesNotEndTheInstaller)
+{
+  StartServices({"--event-answer-bytes", "300000"});
+  Launch();
+  m_installer->CloseOutput();
+  ASSERT_TRUE(WaitForEvents(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(m_installer->Running());
+  Click(L"page_home", L"btn_Close");
+  AnswerBox(L"btn_confirm");
+  EXPECT_EQ(m_installer->WaitForExit(10000), 0);
+  EXPECT_EQ(Events(), (std::vector<std::string>{Event("INSTALL_START"), Event("INSTALL_USERABORT")}));
 }
 
 TEST_F(InstallerWindowTest, TheFolderButtonChangesTheInstallationFolder)

@@ -16,14 +16,19 @@ std::map<std::string, DriverFactory>& Factories()
   return factories;
 }
 
+bool g_interactive = false;
+
 std::unique_ptr<DisplayDriver> Choose()
 {
   const char* wanted = std::getenv("W32_DISPLAY");
-  std::string name = wanted != nullptr && *wanted ? wanted : (std::getenv("DISPLAY") ? "x11" : "headless");
+  const bool named = wanted != nullptr && *wanted;
+  std::string name = named ? wanted : (std::getenv("DISPLAY") ? "x11" : "headless");
   auto it = Factories().find(name);
   if (it != Factories().end())
-    if (auto driver = it->second())
+    if (auto driver = it->second()) {
+      g_interactive = name != "headless" || named;
       return driver;
+    }
   return CreateHeadlessDriver();
 }
 
@@ -41,6 +46,12 @@ DisplayDriver& Driver()
 {
   static std::unique_ptr<DisplayDriver> driver = Choose();
   return *driver;
+}
+
+bool DisplayIsInteractive()
+{
+  Driver();
+  return g_interactive;
 }
 
 }  // namespace w32

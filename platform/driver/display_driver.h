@@ -70,6 +70,10 @@ bool GetWindowImage(HWND hwnd, WindowImage* image);
 
 // The process's driver, created on first use.
 DisplayDriver& Driver();
+// True when the process's windows can be seen and used: a real display, or the headless driver
+// asked for by name (W32_DISPLAY=headless, as tests do). False when no display was named or none
+// could be reached and the headless driver stands in. Chooses the driver when none is chosen yet.
+bool DisplayIsInteractive();
 
 // One factory per driver. The x11 factory gives null (and says so on standard error) when no
 // display can be reached; the headless driver is then used.

@@ -13,4 +13,17 @@ namespace w32 {
 
 std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine);
 
+// One argument quoted so that SplitCommandLine gives it back unchanged: as it is when it has no
+// blank or quote and is not empty, otherwise in quotes with the backslashes before a quote doubled.
+std::wstring QuoteArgument(const std::wstring& argument);
+
+// The process's command line as Windows keeps it: the program's path in quotes and the arguments,
+// each quoted as needed. Built once from the host's arguments (UTF-8; malformed bytes become
+// U+FFFD); before SetCommandLine is called, from /proc/self/cmdline.
+void SetCommandLine(int argc, char** argv);
+const std::wstring& CommandLine();
+// The part of the command line after the program name and the blanks that follow it (the command
+// line that wWinMain receives).
+const wchar_t* CommandLineArguments();
+
 }  // namespace w32

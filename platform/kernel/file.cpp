@@ -212,6 +212,19 @@ DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh,
   return static_cast<DWORD>(static_cast<uint64_t>(result) & 0xFFFFFFFF);
 }
 
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distanceToMove, PLARGE_INTEGER newFilePointer, DWORD moveMethod)
+{
+  LONG high = distanceToMove.u.HighPart;
+  DWORD low = SetFilePointer(file, static_cast<LONG>(distanceToMove.u.LowPart), &high, moveMethod);
+  if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
+    return FALSE;
+  if (newFilePointer != nullptr) {
+    newFilePointer->u.LowPart = low;
+    newFilePointer->u.HighPart = high;
+  }
+  return TRUE;
+}
+
 BOOL SetEndOfFile(HANDLE file)
 {
   auto object = FindFile(file);

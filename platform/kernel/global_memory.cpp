@@ -87,3 +87,13 @@ SIZE_T GlobalSize(HGLOBAL memory)
   }
   return found->second.bytes;
 }
+
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes)
+{
+  return GlobalAlloc((flags & LMEM_ZEROINIT) ? GMEM_ZEROINIT : GMEM_FIXED, bytes);
+}
+
+HLOCAL LocalFree(HLOCAL memory)
+{
+  return GlobalFree(memory);
+}

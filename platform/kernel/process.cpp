@@ -166,7 +166,7 @@ std::string FindProgram(const std::wstring& name)
   return std::string();
 }
 
-bool MakeRunnable(const std::string& host)
+bool IsProgramFile(const std::string& host)
 {
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
@@ -176,11 +176,18 @@ bool MakeRunnable(const std::string& host)
   struct stat st;
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   close(fd);
-  bool program = regular && ((n == 4 && memcmp(head, "\x7F" "ELF", 4) == 0) || (n >= 2 && head[0] == '#' && head[1] == '!'));
-  if (!program)
+  return regular && ((n == 4 && memcmp(head, "\x7F" "ELF", 4) == 0) || (n >= 2 && head[0] == '#' && head[1] == '!'));
+}
+
+bool MakeRunnable(const std::string& host)
+{
+  if (!IsProgramFile(host))
     return false;
   if (access(host.c_str(), X_OK) == 0)
     return true;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0)
+    return false;
   mode_t execute = ((st.st_mode & S_IRUSR) ? S_IXUSR : 0) | ((st.st_mode & S_IRGRP) ? S_IXGRP : 0) |
                    ((st.st_mode & S_IROTH) ? S_IXOTH : 0);
   return chmod(host.c_str(), st.st_mode | execute) == 0 && access(host.c_str(), X_OK) == 0;

@@ -62,6 +62,11 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
                     LPPROCESS_INFORMATION processInformation);
 #define CreateProcess CreateProcessW
 
+// The program's path in quotes followed by its arguments, each quoted as the C run-time's rules
+// need to give it back (CommandLineToArgvW).
+LPWSTR GetCommandLineW();
+#define GetCommandLine GetCommandLineW
+
 // Kills the process; its exit code becomes `exitCode`. A process that has already ended is left as
 // it is (TRUE).
 BOOL TerminateProcess(HANDLE process, UINT exitCode);

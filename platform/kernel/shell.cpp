@@ -197,7 +197,9 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
     std::string folder = host.substr(0, host.find_last_of('/'));
     return Result(!host.empty() && stat(folder.c_str(), &st) != 0 ? SE_ERR_PNF : SE_ERR_FNF);
   }
-  if (S_ISREG(st.st_mode) && MakeRunnable(host))
+  // Only a program that is already executable is run; the shell never makes a file runnable, so a
+  // file that merely looks like a program (a download named by a server, say) goes to the opener.
+  if (S_ISREG(st.st_mode) && IsProgramFile(host) && access(host.c_str(), X_OK) == 0)
     return Result(StartProgram(host, target, parameters, directory));
   return Result(Open(host));
 }

@@ -2,10 +2,11 @@
 // The shell: opening documents, addresses and programs, and the folder browser.
 //
 // ShellExecuteW with the verbs "open" (or none) and "runas": an existing program (an ELF image or a
-// "#!" script, with executable bits or not) is started with the parameters (split by the C
-// run-time rules) in the given working folder; "runas" does not raise rights on this platform. An address (a URL, or "host/path" without a scheme, which gets
-// "http://") and an existing document or folder (executable bits or not) go to the command in W32_SHELL_OPEN, or to
-// xdg-open, which receives it as one argument. The result is greater than 32 on success, else one
+// "#!" script) that is executable is started with the parameters (split by the C run-time rules)
+// in the given working folder; "runas" does not raise rights on this platform. The shell never
+// changes a file's mode: a program file without executable bits is a document. An address (a URL,
+// or "host/path" without a scheme, which gets "http://") and an existing document or folder go to
+// the command in W32_SHELL_OPEN, or to xdg-open, which receives it as one argument. The result is greater than 32 on success, else one
 // of the SE_ERR_ codes.
 //
 // The folder browser answers W32_BROWSE_FOLDER when that is set (empty: cancelled; a host path
@@ -23,6 +24,10 @@
 HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                         INT showCommand);
 #define ShellExecute ShellExecuteW
+
+// Splits a command line by the C run-time's rules, the first argument being the program; an empty
+// line gives the program's own path. One block, freed with LocalFree.
+LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count);
 
 typedef struct _ITEMIDLIST ITEMIDLIST;
 typedef ITEMIDLIST* LPITEMIDLIST;

@@ -30,9 +30,11 @@ HANDLE TrackProcess(int pid);
 // when nothing is found.
 std::string FindProgram(const std::wstring& name);
 
-// Windows runs a file by its content, whatever its permissions. Here that means: an ELF image or a
-// script ("#!") is a program; when it lacks the executable bits (a downloaded or copied file) they
-// are added where the file is readable. False for anything else.
+// An ELF image or a script ("#!"): what this platform can run as a program.
+bool IsProgramFile(const std::string& host);
+// CreateProcessW runs a file by its content, whatever its permissions, as Windows does: a program
+// file that lacks the executable bits (a downloaded or copied file) gets them where it is readable.
+// False for anything else. The shell never does this (see ShellExecuteW).
 bool MakeRunnable(const std::string& host);
 
 }  // namespace w32

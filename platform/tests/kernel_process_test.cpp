@@ -35,6 +35,33 @@ TEST(CommandLine, SplitsByTheRunTimeLibraryRules)
     EXPECT_EQ(w32::SplitCommandLine(c.line), c.args) << c.line;
 }
 
+// The arguments a program was started with come back unchanged through GetCommandLineW and
+// CommandLineToArgvW, whatever blanks, quotes and backslashes they hold.
+TEST(CommandLine, QuotedArgumentsComeBackUnchanged)
+{
+  const std::vector<std::wstring> arguments = {
+      L"plain", L"two words", L"", L"tab\there", L"quote\"inside", L"C:\\Apps\\", L"C:\\A b\\",
+      L"\\\\server\\share", L"back\\\"slash", L"\x4E2D\x6587", L"--dir=C:\\Program Files (x86)\\",
+  };
+  std::wstring line = L"\"Z:\\bin\\prog\"";
+  for (const std::wstring& argument : arguments)
+    line += L" " + w32::QuoteArgument(argument);
+  int count = 0;
+  LPWSTR* split = CommandLineToArgvW(line.c_str(), &count);
+  ASSERT_NE(split, nullptr);
+  ASSERT_EQ(count, static_cast<int>(arguments.size()) + 1);
+  EXPECT_STREQ(split[0], L"Z:\\bin\\prog");
+  for (size_t i = 0; i < arguments.size(); ++i)
+    EXPECT_EQ(std::wstring(split[i + 1]), arguments[i]) << i;
+  EXPECT_EQ(split[count], nullptr);
+  EXPECT_EQ(LocalFree(split), nullptr);
+
+  // This process's own line starts with its program in quotes.
+  LPWSTR own = GetCommandLineW();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own[0], L'"');
+}
+
 class Processes : public KernelTest {
  protected:
   struct Run {

@@ -79,9 +79,8 @@ TEST_F(Shell, ProgramsStartWithTheirParametersInTheirFolder)
 {
   ASSERT_TRUE(MakeSureDirectoryPathExists("C:\\Program Files (x86)\\Brixel\\Velmora\\"));
   std::string folder = Host("Program Files (x86)/Brixel/Velmora");
-  // Installed by a setup through plain file writes: no executable bits.
   WriteHostFile(folder + "/Pexlite.exe", ReadHostFile(HelperPath()));
-  chmod((folder + "/Pexlite.exe").c_str(), 0644);
+  chmod((folder + "/Pexlite.exe").c_str(), 0755);
   // The installer's form: the quoted program with a doubled backslash, elevation, the folder.
   HINSTANCE result = ShellExecuteW(nullptr, L"runas", L"\"C:\\Program Files (x86)\\Brixel\\Velmora\\\\Pexlite.exe\"",
                                    L"record started.txt \"two words\"", L"C:\\Program Files (x86)\\Brixel\\Velmora\\",
@@ -89,6 +88,22 @@ TEST_F(Shell, ProgramsStartWithTheirParametersInTheirFolder)
   EXPECT_GT(Code(result), 32);
   EXPECT_EQ(WaitForLines(folder + "/started.txt", 1), "two words\n");
   EXPECT_FALSE(HostExists(record));  // a program is started, not handed to the opener
+}
+
+// A file that only looks like a program (a download named by a server) is never run and never
+// made runnable: it goes to the opener with its mode unchanged.
+TEST_F(Shell, AProgramFileWithoutExecutableBitsIsOpenedNotRun)
+{
+  WriteHostFile(Host("payload"), "#!/bin/sh\ntouch '" + Host("ran") + "'\n");
+  chmod(Host("payload").c_str(), 0644);
+  for (const wchar_t* verb : {L"open", L"runas"}) {
+    EXPECT_GT(Code(ShellExecuteW(nullptr, verb, L"C:\\payload", nullptr, nullptr, SW_SHOW)), 32);
+  }
+  EXPECT_EQ(WaitForLines(record, 2), root() + "/payload\n" + root() + "/payload\n");
+  struct stat st;
+  ASSERT_EQ(stat(Host("payload").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_FALSE(HostExists(Host("ran")));
 }
 
 TEST_F(Shell, FailuresFollowTheWin32Codes)

@@ -1,5 +1,6 @@
 // Threads, critical sections and named mutexes, inside one process and across processes.
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -284,3 +285,46 @@ TEST_F(Mutexes, OfTwentyProcessesStartedAtOnceExactlyOneCreatesTheName)
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> g_lastCtrl{-1};
+std::atomic<bool> g_ctrlOnMainThread{false};
+std::thread::id g_mainThread;
+
+BOOL WINAPI RecordCtrl(DWORD type)
+{
+  g_ctrlOnMainThread = std::this_thread::get_id() == g_mainThread;
+  g_lastCtrl = static_cast<int>(type);
+  return TRUE;
+}
+
+int WaitForCtrl()
+{
+  for (int i = 0; i < 500 && g_lastCtrl.load() < 0; ++i)
+    Sleep(10);
+  return g_lastCtrl.exchange(-1);
+}
+
+}  // namespace
+
+// Ctrl+C and a request to close arrive as console control events on a thread of their own; a
+// handler that takes them keeps the process alive.
+TEST(ConsoleCtrl, SignalsReachTheHandlerOnItsOwnThread)
+{
+  g_mainThread = std::this_thread::get_id();
+  ASSERT_TRUE(SetConsoleCtrlHandler(RecordCtrl, TRUE));
+  raise(SIGINT);
+  EXPECT_EQ(WaitForCtrl(), CTRL_C_EVENT);
+  EXPECT_FALSE(g_ctrlOnMainThread.load());
+  raise(SIGTERM);
+  EXPECT_EQ(WaitForCtrl(), CTRL_CLOSE_EVENT);
+  // Ctrl+C ignored: the handler does not see it, and the process goes on.
+  ASSERT_TRUE(SetConsoleCtrlHandler(nullptr, TRUE));
+  raise(SIGINT);
+  Sleep(100);
+  EXPECT_EQ(g_lastCtrl.load(), -1);
+  ASSERT_TRUE(SetConsoleCtrlHandler(nullptr, FALSE));
+  EXPECT_TRUE(SetConsoleCtrlHandler(RecordCtrl, FALSE));
+  EXPECT_FALSE(SetConsoleCtrlHandler(RecordCtrl, FALSE));
+}

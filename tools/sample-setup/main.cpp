@@ -9,6 +9,7 @@
 //   chatty    write 1 MiB to its output, then install and exit 0
 //   chatty:N  the same with N bytes of output
 //   flood     write to its output without end
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/kernel/path_map.h"
 #include "platform/win32.h"
 #include "skinui/utils/TextConvert.h"
 
@@ -66,7 +68,9 @@ bool Install(const std::string& folder)
   DWORD written = 0;
   bool ok = WriteFile(handle, kProgram, sizeof kProgram - 1, &written, nullptr) && written == sizeof kProgram - 1;
   CloseHandle(handle);
-  return ok;
+  // A real setup on this platform installs its programs executable; the shell runs nothing else.
+  std::string host;
+  return ok && w32::ToHostPath(file.GetData(), &host) && chmod(host.c_str(), 0755) == 0;
 }
 
 }  // namespace
