@@ -8,9 +8,9 @@ size=$((512 * 1024 * 1024))
 work=$(mktemp -d)
 trap 'kill $services 2>/dev/null || true; rm -rf "$work"' EXIT
 
-"$build/tools/velmora-services/velmora-services" --package-size "$size" --event-log "$work/events.log" > "$work/services.out" &
+"$build/tools/velmora-services/velmora-services" --package-size "$size" --no-announce-sha256 --event-log "$work/events.log" > "$work/services.out" &
 services=$!
-for _ in $(seq 50); do grep -q listening "$work/services.out" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q listening "$work/services.out" 2>/dev/null && break; sleep 0.1; done
 url=$(sed -n 's/^listening on //p' "$work/services.out")
 package="$url/down/down?path=velmora_online.exe"
 
