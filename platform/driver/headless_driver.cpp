@@ -4,11 +4,13 @@
 //
 // W32_DUMP_PNG=<folder>: after each change of a top-level window's pixels reaches the message loop,
 // the window is written to <folder>/window-<handle>.png (see w32::SaveWindowPng in user/paint.h).
+// W32_SCRIPT=<file>: a user's input, played once the first window shows (see input_script.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/driver/display_driver.h"
+#include "platform/driver/input_script.h"
 #include "platform/user/paint.h"
 
 namespace w32 {
@@ -28,11 +30,19 @@ public:
     }
     if (const char* folder = std::getenv("W32_DUMP_PNG"))
       m_dumpFolder = folder;
+    if (const char* script = std::getenv("W32_SCRIPT"); script != nullptr && *script)
+      m_script = InputScript::Load(script);
   }
 
   const char* Name() const override { return "headless"; }
   RECT ScreenRect() const override { return m_screen; }
   RECT WorkArea() const override { return m_screen; }
+
+  void WindowShown(HWND hwnd, bool visible) override
+  {
+    if (visible && m_script)
+      m_script->WindowShown(hwnd);
+  }
 
   void WindowPixelsChanged(HWND hwnd) override
   {
@@ -46,6 +56,7 @@ public:
 private:
   RECT m_screen{0, 0, 1920, 1080};
   std::string m_dumpFolder;
+  std::unique_ptr<InputScript> m_script;
 };
 
 }  // namespace

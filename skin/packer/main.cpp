@@ -1,8 +1,8 @@
 // Packs the skin folder into the archive the installer embeds.
 //
 // usage: skin-pack <archive> <source folder> <entry>...
-// Each entry is "Dir/" (a directory entry), "store:path" or "deflate:path"; the archive holds
-// the entries in exactly this order.
+// Each entry is "Dir/" (a directory entry), "store:path", "deflate:path" or a plain path (deflated);
+// the archive holds the entries in exactly this order.
 
 #include "ZipWriter.h"
 
@@ -32,12 +32,12 @@ bool AddEntry(ZipWriter& zip, const std::string& folder, const std::string& entr
     const size_t colon = entry.find(':');
     if (colon == std::string::npos && !entry.empty() && entry.back() == '/')
         return zip.AddDirectory(entry);
-    const std::string kind = entry.substr(0, colon);
-    if (colon == std::string::npos || (kind != "store" && kind != "deflate")) {
-        std::fprintf(stderr, "skin-pack: entry must be Dir/, store:path or deflate:path: %s\n", entry.c_str());
+    const std::string kind = colon == std::string::npos ? "deflate" : entry.substr(0, colon);
+    if (kind != "store" && kind != "deflate") {
+        std::fprintf(stderr, "skin-pack: entry must be Dir/, store:path, deflate:path or path: %s\n", entry.c_str());
         return false;
     }
-    const std::string name = entry.substr(colon + 1);
+    const std::string name = colon == std::string::npos ? entry : entry.substr(colon + 1);
     std::vector<uint8_t> content;
     if (!ReadFile(folder + "/" + name, content)) {
         std::fprintf(stderr, "skin-pack: cannot read %s/%s\n", folder.c_str(), name.c_str());
