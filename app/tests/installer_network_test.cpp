@@ -171,7 +171,9 @@ TEST_F(NetworkFaultTest, APackageOnAnotherHostIsFetchedFromThere)
   EXPECT_EQ(window.Pages(), std::vector<std::wstring>{kFinished});
   EXPECT_EQ(Events(), std::vector<std::string>{Event("INSTALL")});
   EXPECT_TRUE(Exists(L"C:\\Program Files (x86)\\Brixel\\Velmora\\Pexlite.exe"));
-  EXPECT_EQ(Lines(otherLog), std::vector<std::string>{"GET /down/down?path=velmora_online.exe -> 200"});
+  const std::vector<std::string> packageRequests = Lines(otherLog);
+  ASSERT_EQ(packageRequests.size(), 1u);
+  EXPECT_EQ(packageRequests[0].rfind("GET /down/down?path=velmora_online.exe -> 200, ", 0), 0u) << packageRequests[0];
   for (const std::string& line : Lines(firstLog))
     EXPECT_EQ(line.find("/down/down"), std::string::npos) << line;
 }

@@ -40,7 +40,7 @@ TEST_F(SkinPackTest, BadEntriesFailWithoutLeavingAnArchive)
     const char* cases[] = {
         "Lang/ deflate:Lang/missing.lng",  // a member that does not exist
         "Lang/ zip:Lang/a.lng",            // an unknown method
-        "Lang/ Lang/a.lng",                // neither a directory nor a method
+        "Lang/ Lang",                      // a folder without its slash, read as a file
         "Lang/ store:Lang/",               // a directory given as a file
     };
     for (const char* entries : cases) {
