@@ -130,7 +130,7 @@ void X11Desktop::ApplyLook(::Window window, const WindowLook& look, const Window
   if (first || look.dialog != before.dialog)
     SetAtoms(window, m_netWmWindowType, {look.dialog ? m_typeDialog : m_typeNormal});
   if (first || look.skipTaskbar != before.skipTaskbar) {
-    if (mapped && !first)
+    if (mapped && !first && ManagerRuns())
       RequestState(window, look.skipTaskbar, m_stateSkipTaskbar, m_stateSkipPager);
     else if (look.skipTaskbar)
       SetAtoms(window, m_netWmState, {m_stateSkipTaskbar, m_stateSkipPager});

@@ -49,8 +49,8 @@ public:
   // The first desktop's _NET_WORKAREA inside the screen, or the screen.
   RECT WorkArea(const RECT& screen);
 
-  // Sends what changed between `before` and `look` (everything when `first`). `mapped`: the window
-  // state hints of a mapped window go to the window manager as a request.
+  // Sends what changed between `before` and `look` (everything when `first`). `mapped`: the state
+  // of a mapped window is the window manager's, which is asked to change it when one runs.
   void ApplyLook(::Window window, const WindowLook& look, const WindowLook& before, bool first, bool mapped);
   // The position is the program's choice, not the window manager's, and it is the position of the
   // window itself (static gravity), whatever frame the window manager puts around it.
