@@ -112,6 +112,8 @@ struct XWin {
   bool argb = false;
   // Override-redirect: short-lived popups and windows that only show (shadows) are not managed.
   bool popup = false;
+  // An unmanaged window that keeps its place in front of its owner (a shadow).
+  bool follower = false;
   GC gc = nullptr;
   XIC ic = nullptr;
   // The program wants the window on the screen (mapped, or iconic under a window manager).
@@ -267,16 +269,8 @@ public:
     for (auto it = std::make_reverse_iterator(from + 1); it != order.rend(); ++it)
       if (XWin* win = Find(*it))
         XRaiseWindow(m_display, win->xid);
-    // A window that only shows (a shadow) lies right behind its owner's frame, wherever the window
-    // manager puts that.
-    m_popupsBelow.clear();
-    for (size_t i = 0; i + 1 < order.size(); ++i) {
-      XWin* win = Find(order[i + 1]);
-      if (win != nullptr && win->popup && Find(order[i]) != nullptr && OwnerOf(order[i + 1]) == order[i])
-        m_popupsBelow[order[i]] = order[i + 1];
-    }
-    for (auto& [owner, popup] : m_popupsBelow)
-      KeepBelowOwner(owner);
+    for (auto it = std::make_reverse_iterator(from + 1); it != order.rend(); ++it)
+      KeepWithOwner(*it);
     XFlush(m_display);
   }
 
@@ -504,18 +498,20 @@ private:
     win.look = look;
   }
 
-  // Puts a window that only shows right behind its owner's frame.
-  void KeepBelowOwner(HWND owner)
+  // A window that only shows (a shadow: owned, layered, click-through) is not managed, so the window
+  // manager does not restack it with its owner: it is put right in front of its owner's frame, where
+  // an owned window lies, each time that frame changes its place.
+  void KeepWithOwner(HWND owner)
   {
-    auto it = m_popupsBelow.find(owner);
-    XWin* popup = it == m_popupsBelow.end() ? nullptr : Find(it->second);
     XWin* below = Find(owner);
-    if (popup == nullptr || below == nullptr || !popup->mapped)
+    if (below == nullptr)
       return;
     XWindowChanges changes{};
     changes.sibling = below->frame != 0 ? below->frame : below->xid;
-    changes.stack_mode = Below;
-    XConfigureWindow(m_display, popup->xid, CWSibling | CWStackMode, &changes);
+    changes.stack_mode = Above;
+    for (auto& [hwnd, win] : m_windows)
+      if (win.follower && win.mapped && !win.iconic && OwnerOf(hwnd) == owner)
+        XConfigureWindow(m_display, win.xid, CWSibling | CWStackMode, &changes);
   }
 
   void CreateXWindow(XWin& win, const WindowSnapshot& s)
@@ -532,6 +528,7 @@ private:
     attributes.border_pixel = 0;
     attributes.colormap = XCreateColormap(m_display, m_root, visual, AllocNone);
     win.popup = IsPopup(s);
+    win.follower = win.popup && s.owner != nullptr && (s.exStyle & WS_EX_TRANSPARENT);
     if (win.popup) {
       mask |= CWOverrideRedirect;
       attributes.override_redirect = True;
@@ -668,6 +665,7 @@ private:
       // A window activated before it was shown (ShowWindow activates first) gets the keyboard now.
       if (s.active && !minimized)
         RequestFocus(*win);
+      KeepWithOwner(win->follower ? s.owner : hwnd);
     }
     if (s.visible && minimized && !win->iconic) {
       // A window manager keeps an icon (a taskbar entry) for it; without one it just goes away.
@@ -890,7 +888,7 @@ private:
       if (win == nullptr)
         return;
       hwnd = win->hwnd;
-      KeepBelowOwner(hwnd);
+      KeepWithOwner(hwnd);
       POINT at = RootPosition(*win);
       reported = RECT{at.x, at.y, at.x + win->server.right - win->server.left, at.y + win->server.bottom - win->server.top};
       XFlush(m_display);
@@ -925,7 +923,7 @@ private:
         m_byFrame[win->frame] = hwnd;
         XSelectInput(m_display, win->frame, StructureNotifyMask);
       }
-      KeepBelowOwner(hwnd);
+      KeepWithOwner(hwnd);
       XFlush(m_display);
       if (!toRoot)
         return;
@@ -1069,8 +1067,6 @@ private:
   std::map<::Window, HWND> m_byXid;
   std::map<::Window, HWND> m_byFrame;
   std::map<HWND, HWND> m_owners;
-  // Owners and the window that only shows (a shadow) lying right behind each of them.
-  std::map<HWND, HWND> m_popupsBelow;
   std::map<unsigned, Cursor> m_cursors;
   Cursor m_blank = 0;
 };
