@@ -267,6 +267,7 @@ bool DesktopSession::Refresh(ServerWindow* w)
   XTranslateCoordinates(display, w->id, root, 0, 0, &x, &y, &child);
   w->rect = RECT{x, y, x + attributes.width, y + attributes.height};
   w->viewable = attributes.map_state == IsViewable;
+  w->depth = attributes.depth;
   // The frame: the child of the root on the way up.
   ::Window current = w->id;
   for (int depth = 0; depth < 16; ++depth) {

@@ -28,6 +28,7 @@ struct ServerWindow {
   RECT frame = {0, 0, 0, 0};  // the child of the root holding it (a window manager's frame, or itself)
   int stackIndex = -1;        // the frame's place among the root's children, back to front
   bool viewable = false;
+  int depth = 0;              // 32: an ARGB visual
 };
 
 class DesktopSession {
@@ -61,6 +62,7 @@ public:
   bool Refresh(ServerWindow* window);
   RECT WorkArea();
   bool ManagerRuns();
+  bool CompositorRuns();
   // The taskbar's list (_NET_CLIENT_LIST) less the windows that ask to be left out of it.
   std::vector<unsigned long> TaskbarEntries();
   std::vector<std::string> Atoms(unsigned long window, const char* property);
@@ -73,7 +75,6 @@ private:
   bool StartServer();
   bool StartProgram(const std::vector<std::string>& argv, int* pid);
   bool WaitFor(bool (DesktopSession::*condition)(), int milliseconds);
-  bool CompositorRuns();
   void Find(unsigned long window, SIZE size, bool viewable, std::vector<ServerWindow>* found);
 
   std::string m_display;

@@ -175,6 +175,10 @@ TEST_P(DesktopTest, TheInstallerLooksAndBehavesAsItShould)
   std::string title;
   EXPECT_TRUE(session.Utf8Text(main.id, "_NET_WM_NAME", &title));
   ExpectOnlyTheMainWindowInTheTaskbar(session, main, "home page");
+  // The shadow has per-pixel alpha where a compositor can show it.
+  ServerWindow shadow;
+  ASSERT_TRUE(session.WaitForWindow(kShadow, 3000, &shadow, true, false));
+  EXPECT_EQ(shadow.depth, session.CompositorRuns() ? 32 : 24);
   Shot(session, "home");
 
   // A caption drag moves it by exactly the pointer's travel.
@@ -222,7 +226,6 @@ TEST_P(DesktopTest, TheInstallerLooksAndBehavesAsItShould)
     ASSERT_TRUE(session.Run("xdotool windowactivate " + id));
     EXPECT_TRUE(session.WaitForWindow(kMainWindow, 3000, &main)) << "restored";
     EXPECT_EQ(Describe(main.rect), Describe(dragged)) << "where it was";
-    ServerWindow shadow;
     ASSERT_TRUE(session.WaitForWindow(kShadow, 3000, &shadow)) << "the shadow comes back";
     EXPECT_EQ(Describe(shadow.rect), Describe(RECT{dragged.left - 5, dragged.top - 5, dragged.right + 5, dragged.bottom + 5}));
   }

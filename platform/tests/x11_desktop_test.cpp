@@ -3,7 +3,9 @@
 // from either side, the hints that taskbars and window managers read, and a window manager that dies.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "x11_test_util.h"
 #include "x11_window_manager.h"
@@ -250,4 +252,99 @@ TEST_F(X11DriverTest, DesktopsReadTheWindowsKindFromItsHints)
   (void)tool;
   (void)quiet;
   (void)box;
+}
+
+namespace {
+
+// A window manager that answers badly: it maps what asks to be mapped and places a moved window
+// `offset` lower than asked (as one that ignores the window's gravity and makes room for a title bar
+// it never draws), or answers no request at all. It counts the requests it gets.
+class HostileManager {
+public:
+  HostileManager(bool answers, int offset) : m_answers(answers), m_offset(offset)
+  {
+    m_display = XOpenDisplay(nullptr);
+    if (m_display == nullptr)
+      return;
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(m_display, False);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~HostileManager()
+  {
+    m_stop = true;
+    if (m_thread.joinable())
+      m_thread.join();
+    if (m_display)
+      XCloseDisplay(m_display);
+  }
+  int Requests() const { return m_requests; }
+
+private:
+  void Run()
+  {
+    while (!m_stop) {
+      while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == MapRequest && m_answers) {
+          XMapWindow(m_display, event.xmaprequest.window);
+        } else if (event.type == ConfigureRequest) {
+          ++m_requests;
+          if (!m_answers)
+            continue;
+          const XConfigureRequestEvent& request = event.xconfigurerequest;
+          XWindowChanges changes{};
+          changes.x = request.x;
+          changes.y = request.y + ((request.value_mask & CWY) ? m_offset : 0);
+          changes.width = request.width;
+          changes.height = request.height;
+          XConfigureWindow(m_display, request.window,
+                           static_cast<unsigned>(request.value_mask & (CWX | CWY | CWWidth | CWHeight)), &changes);
+        }
+      }
+      XFlush(m_display);
+      usleep(5000);
+    }
+  }
+
+  Display* m_display = nullptr;
+  bool m_answers;
+  int m_offset;
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_requests{0};
+  std::thread m_thread;
+};
+
+}  // namespace
+
+// One move of the program is one request, whatever the window manager makes of it: a window manager
+// that puts the window elsewhere is believed (the program reads back where the window is) and never
+// argued with, and one that does not answer leaves the program's own idea standing.
+TEST_F(X11DriverTest, AWindowManagerThatIgnoresOrDropsRequestsGetsNoMoveLoop)
+{
+  // The driver (and Xlib's threads) first, then the other connection.
+  HWND hwnd = MakeTitled(L"hostile", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 250});
+  PumpFor(200);
+  struct Case {
+    const char* what;
+    bool answers;
+    int offset;
+    RECT expected;  // where the layer has the window in the end
+  } cases[] = {
+      {"places it lower than asked", true, 20, RECT{240, 180, 440, 330}},
+      {"answers nothing", false, 0, RECT{240, 160, 440, 310}},
+  };
+  for (const Case& c : cases) {
+    MoveWindow(hwnd, 100, 100, 200, 150, TRUE);
+    PumpFor(200);
+    HostileManager manager(c.answers, c.offset);
+    MoveWindow(hwnd, 240, 160, 200, 150, TRUE);
+    PumpFor(1500);
+    EXPECT_EQ(manager.Requests(), 1) << c.what << ": the program asked once and never again";
+    EXPECT_TRUE(SameRect(LayerRect(hwnd), c.expected)) << c.what << ": " << Describe(LayerRect(hwnd));
+    if (c.answers)
+      EXPECT_TRUE(SameRect(ServerWindow("hostile").Rect(), c.expected))
+          << c.what << ": " << Describe(ServerWindow("hostile").Rect());
+  }
 }
