@@ -1,5 +1,7 @@
 #include "DesktopSession.h"
 
+#include "xvfb_server.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -110,39 +112,12 @@ DesktopSession::~DesktopSession()
 
 bool DesktopSession::StartServer()
 {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char ch;
-  while (pid > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-  if (pid < 0 || number.empty()) {
-    close(fds[0]);
-    if (pid > 0) waitpid(pid, nullptr, 0);
-    return false;
-  }
-  // The pipe stays open: a server that writes into a closed pipe dies.
-  m_serverPipe = fds[0];
-  m_server = pid;
-  m_display = ":" + number;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (::Display* probe = XOpenDisplay(m_display.c_str())) {
-      XCloseDisplay(probe);
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  xvfbtest::XvfbServer server;
+  if (!xvfbtest::StartXvfb(&server)) return false;
+  m_server = server.pid;
+  m_serverPipe = server.pipe;
+  m_display = server.display;
+  return true;
 }
 
 bool DesktopSession::StartProgram(const std::vector<std::string>& argv, int* pid)

@@ -343,8 +343,9 @@ TEST_F(X11DriverTest, AWindowManagerThatIgnoresOrDropsRequestsGetsNoMoveLoop)
     PumpFor(1500);
     EXPECT_EQ(manager.Requests(), 1) << c.what << ": the program asked once and never again";
     EXPECT_TRUE(SameRect(LayerRect(hwnd), c.expected)) << c.what << ": " << Describe(LayerRect(hwnd));
-    if (c.answers)
+    if (c.answers) {
       EXPECT_TRUE(SameRect(ServerWindow("hostile").Rect(), c.expected))
           << c.what << ": " << Describe(ServerWindow("hostile").Rect());
+    }
   }
 }
