@@ -1,6 +1,6 @@
 #include "DesktopSession.h"
 
-#include "xvfb_server.h"
+#include "platform/tests/xvfb_server.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/win32.h"
-#include "xvfb_server.h"
+#include "platform/tests/xvfb_server.h"
 
 namespace xvfb {
 
