@@ -96,8 +96,15 @@ SkinLayout LayOutSkin(const wchar_t* skinFile, LANGID langId, const wchar_t* vis
 
 InstallerProcess::InstallerProcess(const std::vector<std::string>& environment)
 {
+  // A variable given here replaces the test's own of the same name (the first of two would win).
   std::vector<std::string> variables;
-  for (char** e = environ; *e != nullptr; ++e) variables.emplace_back(*e);
+  auto nameOf = [](const std::string& v) { return v.substr(0, v.find('=')); };
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string variable(*e);
+    bool replaced = false;
+    for (const std::string& extra : environment) replaced = replaced || nameOf(extra) == nameOf(variable);
+    if (!replaced) variables.push_back(variable);
+  }
   for (const std::string& extra : environment) variables.push_back(extra);
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());

@@ -22,7 +22,8 @@ SkinLayout LayOutSkin(const wchar_t* skinFile, LANGID langId, const wchar_t* vis
 
 class InstallerProcess {
 public:
-  // Starts velmora-setup with the current environment plus `environment` ("NAME=value").
+  // Starts velmora-setup with the current environment plus `environment` ("NAME=value"), which
+  // replaces variables of the same name.
   explicit InstallerProcess(const std::vector<std::string>& environment = {});
   ~InstallerProcess();
   InstallerProcess(const InstallerProcess&) = delete;
@@ -36,6 +37,7 @@ public:
   // Waits for the process to end: its exit code, or -1 after `milliseconds` (then it is killed).
   int WaitForExit(int milliseconds);
   bool Running();
+  int Pid() const { return m_pid; }
   // Everything the installer wrote to its standard output so far.
   std::string Output();
   // Closes the reading end of the installer's standard output, as a pipe into a program that has

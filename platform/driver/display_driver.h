@@ -37,6 +37,8 @@ public:
   virtual void WindowIconChanged(HWND) {}
   virtual void WindowShapeChanged(HWND) {}
   virtual void WindowLayeredChanged(HWND) {}
+  // The style, extended style or owner of a window changed (decorations, taskbar entry, type).
+  virtual void WindowStyleChanged(HWND) {}
   // The window's backing pixels changed; a real display copies them out.
   virtual void WindowPixelsChanged(HWND) {}
   virtual void ActiveWindowChanged(HWND) {}

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/window_object.h"
+
+#include "platform/driver/x11_desktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -91,9 +94,15 @@ WindowSnapshot Snapshot(HWND hwnd)
 }
 
 struct Atoms {
-  Atom wmProtocols, wmDeleteWindow, motifHints, netWmName, utf8String, netWmIcon, netWmState, netWmStateSkipTaskbar,
-      netWmStateMaximized, netWmMoveResize, netSupportingWmCheck, netSupported, netActiveWindow, netWmWindowType,
-      netWmWindowTypeNormal, netWmWindowTypeDialog;
+  Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, netWmMoveResize;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// A geometry the driver asked for; a request that the server never answers stops counting after a while.
+struct Request {
+  RECT rect;
+  Clock::time_point when;
 };
 
 // One X window for one top-level window of the layer.
@@ -101,11 +110,25 @@ struct XWin {
   ::Window xid = 0;
   HWND hwnd = nullptr;
   bool argb = false;
+  // Override-redirect: short-lived popups and windows that only show (shadows) are not managed.
+  bool popup = false;
+  // An unmanaged window that keeps its place in front of its owner (a shadow).
+  bool follower = false;
   GC gc = nullptr;
   XIC ic = nullptr;
+  // The program wants the window on the screen (mapped, or iconic under a window manager).
   bool mapped = false;
+  bool iconic = false;
+  // The window manager's frame around the window (a child of the root), or 0.
+  ::Window frame = 0;
+  // What the desktop was last told about the window.
+  WindowLook look;
+  // The window's geometry on the server as far as the driver knows: what it asked for last or what
+  // the server reported last. A move of the layer's window to this geometry is not sent again, so a
+  // reported geometry never comes back to the server as a request.
+  RECT server{0, 0, 0, 0};
   // Geometry the driver asked for and X has not reported back yet; reports of these are echoes.
-  std::deque<RECT> requested;
+  std::deque<Request> requested;
   // The alpha mask last given to a layered window without a compositor.
   std::vector<char> alphaMask;
 };
@@ -117,14 +140,11 @@ bool SameRect(const RECT& a, const RECT& b)
 
 class X11Driver : public DisplayDriver {
 public:
-  explicit X11Driver(Display* display) : m_display(display)
+  explicit X11Driver(Display* display)
+      : m_display(display), m_screen(DefaultScreen(display)), m_root(RootWindow(display, m_screen)),
+        m_desktop(display, m_root)
   {
-    m_screen = DefaultScreen(display);
-    m_root = RootWindow(display, m_screen);
     InternAtoms();
-    char name[32];
-    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", m_screen);
-    m_compositor = XGetSelectionOwner(display, XInternAtom(display, name, False)) != 0;
     XVisualInfo info;
     m_argbVisual = XMatchVisualInfo(display, m_screen, 32, TrueColor, &info) ? info.visual : nullptr;
     m_im = XOpenIM(display, nullptr, nullptr, nullptr);
@@ -147,7 +167,11 @@ public:
     return RECT{0, 0, DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)};
   }
 
-  RECT WorkArea() const override { return ScreenRect(); }
+  RECT WorkArea() const override
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_desktop.WorkArea(ScreenRect());
+  }
 
   void WindowCreated(HWND hwnd) override
   {
@@ -161,11 +185,22 @@ public:
     win.hwnd = hwnd;
     CreateXWindow(win, s);
     m_byXid[win.xid] = hwnd;
-    ApplyDecorations(win, s);
+    ApplyLook(win, s, true);
     ApplyTitle(win, s);
-    ApplyOwner(win, s);
     ApplyShape(win, s);
     XFlush(m_display);
+  }
+
+  void WindowStyleChanged(HWND hwnd) override
+  {
+    WindowSnapshot s = Snapshot(hwnd);
+    if (!s.exists)
+      return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (XWin* win = Find(hwnd)) {
+      ApplyLook(*win, s, false);
+      XFlush(m_display);
+    }
   }
 
   void WindowDestroyed(HWND hwnd) override
@@ -175,6 +210,7 @@ public:
     if (it == m_windows.end())
       return;
     m_byXid.erase(it->second.xid);
+    m_byFrame.erase(it->second.frame);
     DestroyXWin(it->second);
     m_windows.erase(it);
     XFlush(m_display);
@@ -182,22 +218,39 @@ public:
 
   void WindowShown(HWND hwnd, bool) override { SyncVisibility(hwnd); }
 
+  // A minimised window keeps its place on the server (the layer parks it far off the screen): it is
+  // iconified instead, and put back where the layer has it when it is restored.
   void WindowMoved(HWND hwnd, const RECT& screenRect) override
   {
     WindowSnapshot s = Snapshot(hwnd);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    XWin* win = Find(hwnd);
-    if (win == nullptr)
+    if (!s.exists)
       return;
-    int width = std::max<LONG>(1, screenRect.right - screenRect.left);
-    int height = std::max<LONG>(1, screenRect.bottom - screenRect.top);
-    win->requested.push_back(screenRect);
-    if (win->requested.size() > 16)
-      win->requested.pop_front();
-    XMoveResizeWindow(m_display, win->xid, screenRect.left, screenRect.top, width, height);
-    if (s.exists)
+    if (s.show == ShowState::Minimized) {
+      SyncVisibility(hwnd);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      XWin* win = Find(hwnd);
+      if (win == nullptr)
+        return;
+      RECT size{0, 0, std::max<LONG>(1, screenRect.right - screenRect.left),
+                std::max<LONG>(1, screenRect.bottom - screenRect.top)};
+      RECT wanted{screenRect.left, screenRect.top, screenRect.left + size.right, screenRect.top + size.bottom};
+      if (!SameRect(wanted, win->server)) {
+        // A fixed size is a size hint: the hint follows first, or the window manager refuses the size.
+        ApplyLook(*win, s, false);
+        win->server = wanted;
+        win->requested.push_back(Request{wanted, Clock::now()});
+        if (win->requested.size() > 16)
+          win->requested.pop_front();
+        XMoveResizeWindow(m_display, win->xid, wanted.left, wanted.top, size.right, size.bottom);
+      }
       ApplyShape(*win, s);
-    XFlush(m_display);
+      XFlush(m_display);
+    }
+    if (s.visible)
+      SyncVisibility(hwnd);
   }
 
   // One restack can move several windows (owned windows follow their owner): the X windows take
@@ -216,6 +269,8 @@ public:
     for (auto it = std::make_reverse_iterator(from + 1); it != order.rend(); ++it)
       if (XWin* win = Find(*it))
         XRaiseWindow(m_display, win->xid);
+    for (auto it = std::make_reverse_iterator(from + 1); it != order.rend(); ++it)
+      KeepWithOwner(*it);
     XFlush(m_display);
   }
 
@@ -235,9 +290,9 @@ public:
   {
     // A window that becomes layered after creation needs an ARGB visual: make its X window again.
     WindowSnapshot s = Snapshot(hwnd);
-    bool wantArgb = (s.exStyle & WS_EX_LAYERED) && m_compositor && m_argbVisual != nullptr;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
+      bool wantArgb = WantsArgb(s);
       XWin* win = Find(hwnd);
       if (win == nullptr)
         return;
@@ -297,7 +352,7 @@ public:
     XWin* win = Find(hwnd);
     // Window managers come and go, and not every one moves windows for their programs: asked
     // each time (a press on a caption is rare enough).
-    if (win == nullptr || !WindowManagerMoves())
+    if (win == nullptr || !m_desktop.ManagerMoves())
       return false;
     long direction = MoveResizeDirection(hitTest);
     if (direction < 0)
@@ -384,51 +439,10 @@ private:
     auto atom = [this](const char* name) { return XInternAtom(m_display, name, False); };
     m_atoms.wmProtocols = atom("WM_PROTOCOLS");
     m_atoms.wmDeleteWindow = atom("WM_DELETE_WINDOW");
-    m_atoms.motifHints = atom("_MOTIF_WM_HINTS");
     m_atoms.netWmName = atom("_NET_WM_NAME");
     m_atoms.utf8String = atom("UTF8_STRING");
     m_atoms.netWmIcon = atom("_NET_WM_ICON");
-    m_atoms.netWmState = atom("_NET_WM_STATE");
-    m_atoms.netWmStateSkipTaskbar = atom("_NET_WM_STATE_SKIP_TASKBAR");
-    m_atoms.netWmStateMaximized = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     m_atoms.netWmMoveResize = atom("_NET_WM_MOVERESIZE");
-    m_atoms.netSupportingWmCheck = atom("_NET_SUPPORTING_WM_CHECK");
-    m_atoms.netSupported = atom("_NET_SUPPORTED");
-    m_atoms.netActiveWindow = atom("_NET_ACTIVE_WINDOW");
-    m_atoms.netWmWindowType = atom("_NET_WM_WINDOW_TYPE");
-    m_atoms.netWmWindowTypeNormal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
-    m_atoms.netWmWindowTypeDialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
-  }
-
-  // The values of a property of 32-bit items (windows, atoms), at most `limit` of them.
-  std::vector<unsigned long> ListProperty(::Window window, Atom property, Atom type, long limit)
-  {
-    Atom actualType;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(m_display, window, property, 0, limit, False, type, &actualType, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && format == 32) {
-      auto* items = reinterpret_cast<unsigned long*>(data);
-      values.assign(items, items + count);
-    }
-    if (data)
-      XFree(data);
-    return values;
-  }
-
-  // A window manager runs (the window named by the root's _NET_SUPPORTING_WM_CHECK names itself
-  // too, so a stale property left by one that has ended does not count) and says it moves and sizes
-  // windows on request (_NET_WM_MOVERESIZE among _NET_SUPPORTED).
-  bool WindowManagerMoves()
-  {
-    auto check = ListProperty(m_root, m_atoms.netSupportingWmCheck, XA_WINDOW, 1);
-    if (check.size() != 1 || ListProperty(check[0], m_atoms.netSupportingWmCheck, XA_WINDOW, 1) != check)
-      return false;
-    auto supported = ListProperty(m_root, m_atoms.netSupported, XA_ATOM, 4096);
-    return std::find(supported.begin(), supported.end(), m_atoms.netWmMoveResize) != supported.end();
   }
 
   // Reads the window's state (the layer's lock), then applies one aspect of it to its X window.
@@ -448,22 +462,74 @@ private:
     return it == m_windows.end() ? nullptr : &it->second;
   }
 
+  HWND OwnerOf(HWND hwnd)
+  {
+    auto it = m_owners.find(hwnd);
+    return it == m_owners.end() ? nullptr : it->second;
+  }
+
+  // Layered windows take per-pixel alpha from an ARGB visual while a compositor runs, which can
+  // start or end at any time: asked for each new window.
+  bool WantsArgb(const WindowSnapshot& s) const
+  {
+    return (s.exStyle & WS_EX_LAYERED) && m_argbVisual != nullptr && m_desktop.CompositorRuns(m_screen);
+  }
+
+  // Short-lived popups (menus, tooltips: their classes save the bits below them) and windows that
+  // take no input at all (a layered, click-through shadow) are not the window manager's to place,
+  // decorate, focus or list.
+  static bool IsPopup(const WindowSnapshot& s)
+  {
+    return ((s.style & WS_POPUP) && (s.classStyle & CS_SAVEBITS)) ||
+           ((s.exStyle & WS_EX_LAYERED) && (s.exStyle & WS_EX_TRANSPARENT));
+  }
+
+  void ApplyLook(XWin& win, const WindowSnapshot& s, bool first)
+  {
+    m_owners[win.hwnd] = s.owner;
+    if (win.popup)
+      return;
+    XWin* owner = s.owner ? Find(s.owner) : nullptr;
+    WindowLook look = LookOf(s.style, s.exStyle, s.owner != nullptr,
+                             SIZE{s.rect.right - s.rect.left, s.rect.bottom - s.rect.top}, owner ? owner->xid : 0);
+    if (!first && look == win.look)
+      return;
+    m_desktop.ApplyLook(win.xid, look, win.look, first, win.mapped);
+    win.look = look;
+  }
+
+  // A window that only shows (a shadow: owned, layered, click-through) is not managed, so the window
+  // manager does not restack it with its owner: it is put right in front of its owner's frame, where
+  // an owned window lies, each time that frame changes its place.
+  void KeepWithOwner(HWND owner)
+  {
+    XWin* below = Find(owner);
+    if (below == nullptr)
+      return;
+    XWindowChanges changes{};
+    changes.sibling = below->frame != 0 ? below->frame : below->xid;
+    changes.stack_mode = Above;
+    for (auto& [hwnd, win] : m_windows)
+      if (win.follower && win.mapped && !win.iconic && OwnerOf(hwnd) == owner)
+        XConfigureWindow(m_display, win.xid, CWSibling | CWStackMode, &changes);
+  }
+
   void CreateXWindow(XWin& win, const WindowSnapshot& s)
   {
-    win.argb = (s.exStyle & WS_EX_LAYERED) && m_compositor && m_argbVisual != nullptr;
+    win.argb = WantsArgb(s);
     Visual* visual = win.argb ? m_argbVisual : DefaultVisual(m_display, m_screen);
     int depth = win.argb ? 32 : DefaultDepth(m_display, m_screen);
     XSetWindowAttributes attributes{};
     unsigned long mask = CWEventMask | CWBackPixel | CWBorderPixel | CWColormap;
     attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
-                            FocusChangeMask;
+                            FocusChangeMask | PropertyChangeMask;
     attributes.background_pixel = 0;
     attributes.border_pixel = 0;
     attributes.colormap = XCreateColormap(m_display, m_root, visual, AllocNone);
-    // Short-lived popups (menus, tooltips: their classes save the bits below them) are not the
-    // window manager's to place, decorate or focus.
-    if ((s.style & WS_POPUP) && (s.classStyle & CS_SAVEBITS)) {
+    win.popup = IsPopup(s);
+    win.follower = win.popup && s.owner != nullptr && (s.exStyle & WS_EX_TRANSPARENT);
+    if (win.popup) {
       mask |= CWOverrideRedirect;
       attributes.override_redirect = True;
     }
@@ -471,15 +537,10 @@ private:
     int height = std::max<LONG>(1, s.rect.bottom - s.rect.top);
     win.xid = XCreateWindow(m_display, m_root, s.rect.left, s.rect.top, width, height, 0, depth, InputOutput, visual,
                             mask, &attributes);
+    win.server = RECT{s.rect.left, s.rect.top, s.rect.left + width, s.rect.top + height};
     win.gc = XCreateGC(m_display, win.xid, 0, nullptr);
     Atom protocols[] = {m_atoms.wmDeleteWindow};
     XSetWMProtocols(m_display, win.xid, protocols, 1);
-    // The position is the program's choice, not the window manager's.
-    XSizeHints hints{};
-    hints.flags = PPosition | USPosition;
-    hints.x = s.rect.left;
-    hints.y = s.rect.top;
-    XSetWMNormalHints(m_display, win.xid, &hints);
     XClassHint classHint{const_cast<char*>("skinui"), const_cast<char*>("SkinUI")};
     XSetClassHint(m_display, win.xid, &classHint);
     if (m_im)
@@ -500,32 +561,12 @@ private:
     XDestroyWindow(m_display, win.xid);
   }
 
-  void ApplyDecorations(XWin& win, const WindowSnapshot& s)
-  {
-    // _MOTIF_WM_HINTS: flags (decorations), functions, decorations, input mode, status.
-    long hints[5] = {2, 0, (s.style & WS_CAPTION) == WS_CAPTION ? 1 : 0, 0, 0};
-    XChangeProperty(m_display, win.xid, m_atoms.motifHints, m_atoms.motifHints, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(hints), 5);
-    Atom type = s.owner ? m_atoms.netWmWindowTypeDialog : m_atoms.netWmWindowTypeNormal;
-    XChangeProperty(m_display, win.xid, m_atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&type), 1);
-    if (s.exStyle & WS_EX_TOOLWINDOW)
-      XChangeProperty(m_display, win.xid, m_atoms.netWmState, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(&m_atoms.netWmStateSkipTaskbar), 1);
-  }
-
   void ApplyTitle(XWin& win, const WindowSnapshot& s)
   {
     std::string title = ToUtf8(s.text.c_str());
     XChangeProperty(m_display, win.xid, m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
     XStoreName(m_display, win.xid, title.c_str());
-  }
-
-  void ApplyOwner(XWin& win, const WindowSnapshot& s)
-  {
-    if (XWin* owner = s.owner ? Find(s.owner) : nullptr)
-      XSetTransientForHint(m_display, win.xid, owner->xid);
   }
 
   void ApplyIcon(XWin& win, const WindowSnapshot& s)
@@ -609,20 +650,30 @@ private:
     XWin* win = Find(hwnd);
     if (win == nullptr || !s.exists)
       return;
-    bool show = s.visible && s.show != ShowState::Minimized;
-    if (s.visible && s.show == ShowState::Minimized) {
-      XIconifyWindow(m_display, win->xid, m_screen);
-      win->mapped = false;
-    } else if (show && !win->mapped) {
+    bool minimized = s.show == ShowState::Minimized;
+    if (!s.visible) {
+      if (win->mapped)
+        XWithdrawWindow(m_display, win->xid, m_screen);
+      win->mapped = win->iconic = false;
+    } else if (!win->mapped || (win->iconic && !minimized)) {
       ApplyIcon(*win, s);
+      // The window's place on the server may have been left behind while it was minimised.
+      XMoveWindow(m_display, win->xid, win->server.left, win->server.top);
       XMapRaised(m_display, win->xid);
       win->mapped = true;
+      win->iconic = false;
       // A window activated before it was shown (ShowWindow activates first) gets the keyboard now.
-      if (s.active)
+      if (s.active && !minimized)
         RequestFocus(*win);
-    } else if (!show && win->mapped) {
-      XUnmapWindow(m_display, win->xid);
-      win->mapped = false;
+      KeepWithOwner(win->follower ? s.owner : hwnd);
+    }
+    if (s.visible && minimized && !win->iconic) {
+      // A window manager keeps an icon (a taskbar entry) for it; without one it just goes away.
+      if (!win->popup && m_desktop.ManagerRuns())
+        XIconifyWindow(m_display, win->xid, m_screen);
+      else
+        XUnmapWindow(m_display, win->xid);
+      win->iconic = true;
     }
     XFlush(m_display);
   }
@@ -721,8 +772,11 @@ private:
   void Dispatch(XEvent& event, bool stale)
   {
     HWND hwnd = HwndOf(event.xany.window);
-    if (hwnd == nullptr)
+    if (hwnd == nullptr) {
+      if (event.type == ConfigureNotify)
+        OnFrameConfigure(event.xconfigure.window);
       return;
+    }
     switch (event.type) {
     case Expose:
       OnExpose(hwnd, event.xexpose);
@@ -754,6 +808,13 @@ private:
       if (event.xclient.message_type == m_atoms.wmProtocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == m_atoms.wmDeleteWindow)
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case PropertyNotify:
+      if (m_desktop.IsWmState(event.xproperty.atom))
+        OnWmState(hwnd);
+      break;
+    case ReparentNotify:
+      OnReparent(hwnd, event.xreparent);
       break;
     case MapNotify:
     case UnmapNotify:
@@ -798,35 +859,138 @@ private:
       SetForegroundWindow(hwnd);
   }
 
+  // Where the window is on the screen. A window manager that moves its frame tells the window with a
+  // synthetic event in root coordinates; a real event of a window inside a frame is relative to the
+  // frame, and the server is asked instead.
   void OnConfigure(HWND hwnd, const XConfigureEvent& configure)
   {
-    int x = configure.x, y = configure.y;
-    {
-      // Under a reparenting window manager the event is relative to the frame: ask for the truth.
-      std::lock_guard<std::mutex> lock(m_mutex);
-      ::Window child;
-      XTranslateCoordinates(m_display, configure.window, m_root, 0, 0, &x, &y, &child);
-    }
-    RECT reported{x, y, x + configure.width, y + configure.height};
+    POINT at{configure.x, configure.y};
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       XWin* win = Find(hwnd);
       if (win == nullptr)
         return;
-      // An echo of a geometry the layer asked for is not news.
-      for (auto it = win->requested.begin(); it != win->requested.end(); ++it) {
-        if (SameRect(*it, reported)) {
-          win->requested.erase(win->requested.begin(), it + 1);
-          return;
-        }
-      }
+      if (!configure.send_event && win->frame != 0)
+        at = RootPosition(*win);
     }
+    Report(hwnd, RECT{at.x, at.y, at.x + configure.width, at.y + configure.height});
+  }
+
+  // The frame moved or changed its place among the windows.
+  void OnFrameConfigure(::Window frame)
+  {
+    HWND hwnd = nullptr;
+    RECT reported{};
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto it = m_byFrame.find(frame);
+      XWin* win = it == m_byFrame.end() ? nullptr : Find(it->second);
+      if (win == nullptr)
+        return;
+      hwnd = win->hwnd;
+      KeepWithOwner(hwnd);
+      POINT at = RootPosition(*win);
+      reported = RECT{at.x, at.y, at.x + win->server.right - win->server.left, at.y + win->server.bottom - win->server.top};
+      XFlush(m_display);
+    }
+    Report(hwnd, reported);
+  }
+
+  POINT RootPosition(const XWin& win)
+  {
+    int x = win.server.left, y = win.server.top;
+    ::Window child;
+    XTranslateCoordinates(m_display, win.xid, m_root, 0, 0, &x, &y, &child);
+    return POINT{x, y};
+  }
+
+  // A window manager took the window into a frame of its own, or gave it back to the root (it ended:
+  // the window stays where it is on the screen).
+  void OnReparent(HWND hwnd, const XReparentEvent& reparent)
+  {
+    bool toRoot = reparent.parent == m_root;
+    RECT reported{};
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      XWin* win = Find(hwnd);
+      if (win == nullptr)
+        return;
+      m_byFrame.erase(win->frame);
+      win->frame = toRoot ? 0 : m_desktop.FrameOf(win->xid);
+      if (win->frame == win->xid)
+        win->frame = 0;
+      if (win->frame != 0) {
+        m_byFrame[win->frame] = hwnd;
+        XSelectInput(m_display, win->frame, StructureNotifyMask);
+      }
+      KeepWithOwner(hwnd);
+      XFlush(m_display);
+      if (!toRoot)
+        return;
+      reported = RECT{reparent.x, reparent.y, reparent.x + win->server.right - win->server.left,
+                      reparent.y + win->server.bottom - win->server.top};
+    }
+    Report(hwnd, reported);
+  }
+
+  // A geometry the server reported. The echo of a request is not news, and while later requests are
+  // on their way the report is already out of date. Anything else was the window system's doing (a
+  // window manager placed, moved or sized the window): the layer's window takes it, and since the
+  // driver now knows the server has it, that change goes back to the server as no request at all.
+  void Report(HWND hwnd, const RECT& reported)
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      XWin* win = Find(hwnd);
+      if (win == nullptr)
+        return;
+      win->server = reported;
+      auto& requested = win->requested;
+      // A request the window manager answered with another geometry, or not at all, ends up here.
+      const auto expired = Clock::now() - std::chrono::seconds(1);
+      while (!requested.empty() && requested.front().when < expired)
+        requested.pop_front();
+      auto echo = std::find_if(requested.begin(), requested.end(),
+                               [&](const Request& r) { return SameRect(r.rect, reported); });
+      if (echo != requested.end())
+        requested.erase(requested.begin(), echo + 1);
+      else if (!requested.empty())
+        requested.pop_front();
+      if (!requested.empty())
+        return;
+    }
+    // A minimised window's place in the layer is not on the screen.
+    if (IsIconic(hwnd))
+      return;
     RECT current;
     GetWindowRect(hwnd, &current);
     if (SameRect(current, reported))
       return;
     SetWindowPos(hwnd, nullptr, reported.left, reported.top, reported.right - reported.left,
                  reported.bottom - reported.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  // The window manager iconified or restored the window (from a taskbar, a key): the layer's window
+  // follows as it would after the user's system command.
+  void OnWmState(HWND hwnd)
+  {
+    bool iconic;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      XWin* win = Find(hwnd);
+      if (win == nullptr || !win->mapped)
+        return;
+      // The state now, not when the event was sent: the program may have restored the window since.
+      long state = m_desktop.WmState(win->xid);
+      if (state != IconicState && state != NormalState)
+        return;
+      iconic = state == IconicState;
+      if (iconic == win->iconic)
+        return;
+      win->iconic = iconic;
+    }
+    if (iconic != (IsIconic(hwnd) != FALSE))
+      PostMessageW(hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
   }
 
   void OnButton(const XButtonEvent& button, bool stale)
@@ -889,7 +1053,7 @@ private:
   Display* m_display;
   int m_screen = 0;
   ::Window m_root = 0;
-  bool m_compositor = false;
+  mutable X11Desktop m_desktop;
   // The request serial of the last pointer warp: pointer events older than it tell of a position
   // the program has since moved the pointer away from.
   unsigned long m_warpSerial = 0;
@@ -897,10 +1061,12 @@ private:
   Visual* m_argbVisual = nullptr;
   XIM m_im = nullptr;
   Atoms m_atoms{};
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   std::deque<::Window> m_requestedFocus;
   std::map<HWND, XWin> m_windows;
   std::map<::Window, HWND> m_byXid;
+  std::map<::Window, HWND> m_byFrame;
+  std::map<HWND, HWND> m_owners;
   std::map<unsigned, Cursor> m_cursors;
   Cursor m_blank = 0;
 };
@@ -916,12 +1082,24 @@ int IgnoreXError(Display*, XErrorEvent*)
   return 0;
 }
 
+// The X server went away (the session ended, the server crashed): the program ends at once, as X
+// clients do. Not through exit(): the thread that noticed may hold the driver's lock, which the
+// driver's destructor would wait for, and the program would live on without a screen, holding its
+// named objects.
+int ServerGone(Display*)
+{
+  static const char message[] = "w32: the connection to the X server was lost\n";
+  (void)!write(2, message, sizeof message - 1);
+  _exit(1);
+}
+
 }  // namespace
 
 std::unique_ptr<DisplayDriver> CreateX11Driver()
 {
   XInitThreads();
   XSetErrorHandler(&IgnoreXError);
+  XSetIOErrorHandler(&ServerGone);
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     const char* name = std::getenv("DISPLAY");

@@ -9,6 +9,7 @@
 
 #include "platform/tests/gdi_test_util.h"
 #include "x11_test_util.h"
+#include "x11_window_manager.h"
 
 // Last: Xlib defines macros (Status, None, ...) that the layer's headers must not see.
 #include <X11/Xatom.h>
@@ -34,96 +35,6 @@ POINT ServerPointer()
   XCloseDisplay(display);
   return pt;
 }
-
-// Whether a window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window that names
-// itself (a property left behind by one that has ended names a window that is gone).
-bool WindowManagerRuns()
-{
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr)
-    return false;
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  auto read = [&](::Window window) {
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    ::Window value = 0;
-    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr && count == 1)
-      value = *reinterpret_cast<::Window*>(data);
-    if (data)
-      XFree(data);
-    return value;
-  };
-  // Asking a window that is gone is an error that Xlib would end the program for.
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  ::Window named = read(DefaultRootWindow(display));
-  bool runs = named != 0 && read(named) == named;
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  XCloseDisplay(display);
-  return runs;
-}
-
-// A window manager on the private server for the tests that want one, in a process group of its
-// own so that its helpers go with it when it is stopped at the end of the scope. Running() is false
-// when the program is not installed or does not come up.
-class WindowManager {
-public:
-  WindowManager(const std::string& program, const std::vector<std::string>& arguments, const std::string& home = "")
-  {
-    if (!Shell("command -v " + program + " >/dev/null 2>&1"))
-      return;
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    m_pid = fork();
-    if (m_pid == 0) {
-      setpgid(0, 0);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      if (!home.empty())
-        setenv("HOME", home.c_str(), 1);
-      std::vector<char*> args;
-      for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-    for (int i = 0; i < 100 && !m_running && m_pid > 0; ++i) {
-      usleep(50000);
-      m_running = WindowManagerRuns();
-    }
-  }
-  ~WindowManager()
-  {
-    if (m_pid > 0) {
-      // fluxbox may deadlock in its own SIGTERM handler (it talks to the server from the
-      // handler); after two seconds the group is killed outright.
-      kill(-m_pid, SIGTERM);
-      bool ended = false;
-      for (int i = 0; i < 40 && !ended; ++i) {
-        ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
-        if (!ended)
-          usleep(50000);
-      }
-      if (!ended) {
-        kill(-m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-      }
-      // Windows it managed go back to the root window.
-      usleep(200000);
-    }
-  }
-  bool Running() const { return m_running; }
-
-private:
-  pid_t m_pid = -1;
-  bool m_running = false;
-};
 
 // A 200x100 popup at 50,50 (for a window manager: where it put it) whose top 20 pixels are its caption.
 HWND MakeCaptioned()
@@ -241,16 +152,8 @@ TEST_F(X11DriverTest, FastCaptionDragsLandWhereThePointerSays)
 // does not.
 TEST_F(X11DriverTest, CaptionDragsUnderAWindowManagerThatMovesWindows)
 {
-  // fluxbox reads its settings from a home folder of its own: no toolbar, and no background to set
-  // (its helper for that would leave a message window behind).
-  char home[] = "/tmp/x11-test-home-XXXXXX";
-  ASSERT_NE(mkdtemp(home), nullptr);
-  std::string settings = std::string(home) + "/.fluxbox";
-  ASSERT_TRUE(Shell("mkdir -p " + settings + " && printf 'session.styleOverlay: " + settings +
-                    "/overlay\\nsession.screen0.toolbar.visible: false\\n' >" + settings +
-                    "/init && printf 'background: none\\n' >" + settings + "/overlay"));
   {
-    WindowManager wm("fluxbox", {}, home);
+    Fluxbox wm;
     if (wm.Running()) {
       DragSlowlyAndCheck(MakeCaptioned());
       Reset();
@@ -258,7 +161,6 @@ TEST_F(X11DriverTest, CaptionDragsUnderAWindowManagerThatMovesWindows)
       Reset();
     }
   }
-  Shell(std::string("rm -rf ") + home);
   if (!Shell("command -v fluxbox >/dev/null 2>&1"))
     GTEST_SKIP() << "fluxbox is not available";
 }

@@ -18,6 +18,7 @@
 
 #include "platform/win32.h"
 #include "user_test_util.h"
+#include "xvfb_server.h"
 
 namespace x11test {
 
@@ -35,48 +36,17 @@ inline void StopXvfb()
   }
 }
 
-// A private Xvfb for the whole test program. The server picks a free display number itself and
-// writes it to a pipe (-displayfd), so test programs running side by side never collide.
+// A private Xvfb for the whole test program.
 class XvfbEnvironment : public ::testing::Environment {
 public:
   void SetUp() override
   {
-    int fds[2];
-    if (pipe(fds) != 0)
+    xvfbtest::XvfbServer server;
+    if (!xvfbtest::StartXvfb(&server))
       return;
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    // Read the whole line and keep the pipe open: a server that writes into a closed pipe dies.
-    std::string number;
-    char ch;
-    while (pid > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n')
-      number += ch;
-    if (pid < 0 || number.empty()) {
-      close(fds[0]);
-      if (pid > 0)
-        waitpid(pid, nullptr, 0);
-      return;
-    }
-    std::string display = ":" + number;
-    // The number can arrive a moment before the server takes connections. The probe runs in
-    // another process: no Xlib call may come before the driver's own, which sets Xlib up for threads.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0)
-        break;
-      usleep(50000);
-    }
-    setenv("DISPLAY", display.c_str(), 1);
+    setenv("DISPLAY", server.display.c_str(), 1);
     setenv("W32_DISPLAY", "x11", 1);
-    g_xvfbPid = pid;
+    g_xvfbPid = server.pid;
     std::atexit(StopXvfb);
   }
 

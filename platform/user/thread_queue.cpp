@@ -202,7 +202,8 @@ void ThreadQueue::Wait(Clock::time_point deadline)
       uint64_t value;
       (void)!read(wakeFd, &value, sizeof value);
     }
-    if (count == 2 && (fds[1].revents & POLLIN))
+    // A display connection that closed is noticed by the driver when it reads.
+    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
       Driver().ProcessEvents();
   }
 }

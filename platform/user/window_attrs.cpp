@@ -81,9 +81,10 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
       return previous;
     case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return previous;
     case GWLP_HWNDPARENT:
-      if (w->parent == nullptr)
-        w->owner = RootOf(reinterpret_cast<HWND>(value));
-      return previous;
+      if (w->parent != nullptr)
+        return previous;
+      w->owner = RootOf(reinterpret_cast<HWND>(value));
+      break;
     case GWLP_ID: w->id = value; return previous;
     case GWLP_USERDATA: w->userData = value; return previous;
     case GWL_STYLE:
@@ -91,10 +92,15 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
     default: std::memcpy(w->extra.data() + index, &value, sizeof value); return previous;
     }
   }
+  if (index == GWLP_HWNDPARENT) {
+    Driver().WindowStyleChanged(hwnd);
+    return previous;
+  }
   // Style changes are announced before and after.
   STYLESTRUCT change{static_cast<DWORD>(previous), static_cast<DWORD>(value)};
   CallProc(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
   bool layeredChanged = false;
+  bool topLevel = false;
   {
     UserGuard guard(UserLock());
     Window* w = LookupWindowQuiet(hwnd);
@@ -110,11 +116,14 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
       if (!(w->exStyle & WS_EX_LAYERED))
         w->layeredByUpdate = false;
     }
-    layeredChanged = layeredChanged && IsTopLevel(w);
+    topLevel = IsTopLevel(w);
+    layeredChanged = layeredChanged && topLevel;
   }
   CallProc(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
   if (layeredChanged)
     Driver().WindowLayeredChanged(hwnd);
+  if (topLevel && IsWindow(hwnd))
+    Driver().WindowStyleChanged(hwnd);
   return previous;
 }
 

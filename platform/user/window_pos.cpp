@@ -273,6 +273,8 @@ void TellDriver(HWND hwnd, UINT flags, const PosChange& c)
 {
   if (!c.topLevel)
     return;
+  if (flags & SWP_FRAMECHANGED)
+    Driver().WindowStyleChanged(hwnd);
   if (c.Moved() || c.Sized())
     Driver().WindowMoved(hwnd, c.newRect);
   if (!(flags & SWP_NOZORDER))

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/win32.h"
+#include "platform/tests/xvfb_server.h"
 
 namespace xvfb {
 
@@ -34,38 +35,11 @@ class Environment : public ::testing::Environment {
 public:
   void SetUp() override
   {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-noreset", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    // The whole line is read and the pipe kept open: a server writing into a closed pipe dies.
-    std::string number;
-    char ch;
-    while (pid > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-    if (pid < 0 || number.empty()) {
-      close(fds[0]);
-      if (pid > 0) waitpid(pid, nullptr, 0);
-      return;
-    }
-    const std::string display = ":" + number;
-    // The probe runs in another process: no Xlib call may come before the driver's own.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0) break;
-      usleep(50000);
-    }
-    setenv("DISPLAY", display.c_str(), 1);
+    xvfbtest::XvfbServer server;
+    if (!xvfbtest::StartXvfb(&server)) return;
+    setenv("DISPLAY", server.display.c_str(), 1);
     setenv("W32_DISPLAY", "x11", 1);
-    g_server = pid;
+    g_server = server.pid;
     std::atexit(StopServer);
   }
   bool Running() const { return g_server > 0; }
