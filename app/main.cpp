@@ -67,6 +67,8 @@ int RunWindow(const InstallerOptions& options)
   }
 
   g_app.SetSingleApplication(true, kSingleInstanceName);
+  // The window's title: what taskbars, window lists and screen readers name the installer by.
+  g_app.SetAppName(kProductName);
   g_app.SetResType_ZipResource(kSkinFolder, kSkinPassword, kSkinResourceId, kSkinResourceType);
   if (!g_app.InitInstance(::GetModuleHandleW(nullptr))) return 0;
 

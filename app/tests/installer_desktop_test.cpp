@@ -174,6 +174,7 @@ TEST_P(DesktopTest, TheInstallerLooksAndBehavesAsItShould)
   EXPECT_GT(session.Longs(main.id, "_NET_WM_ICON").size(), 2u);
   std::string title;
   EXPECT_TRUE(session.Utf8Text(main.id, "_NET_WM_NAME", &title));
+  EXPECT_EQ(title, "Velmora");
   ExpectOnlyTheMainWindowInTheTaskbar(session, main, "home page");
   // The shadow has per-pixel alpha where a compositor can show it.
   ServerWindow shadow;
