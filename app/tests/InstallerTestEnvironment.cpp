@@ -21,19 +21,14 @@ Services::Services(const std::vector<std::string>& options)
   int pipeFds[2];
   if (pipe(pipeFds) != 0)
     return;
-  std::vector<std::string> args = {VELMORA_SERVICES_PATH, "--package", SAMPLE_SETUP_PATH};
+  std::vector<std::string> args = {"--package", SAMPLE_SETUP_PATH};
   args.insert(args.end(), options.begin(), options.end());
   m_pid = fork();
   if (m_pid == 0) {
     dup2(pipeFds[1], 1);
     close(pipeFds[0]);
     close(pipeFds[1]);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    ExecProgram(VELMORA_SERVICES_PATH, args);
   }
   close(pipeFds[1]);
   // The first line is "listening on <url>".
@@ -208,6 +203,27 @@ std::vector<std::string> InstallerTest::Events() const
   for (std::string line; std::getline(in, line);)
     events.push_back(line);
   return events;
+}
+
+void ExecProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+  std::vector<std::string> args = {program};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+std::vector<std::string> Lines(const std::string& path)
+{
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
 }
 
 std::string Event(const char* operation)

@@ -90,6 +90,12 @@ protected:
   std::unique_ptr<Services> m_services;
 };
 
+// In a child process after fork: runs `program` with `arguments`; never returns (127 when it
+// cannot start).
+[[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& arguments);
+// The lines of a text file (none when it cannot be read).
+std::vector<std::string> Lines(const std::string& path);
+
 // The usage-event body the services log for an operation, sent from the loopback address.
 std::string Event(const char* operation);
 // Runs one install from the lookup to the end of the worker and of its usage event.

@@ -43,14 +43,7 @@ SetupRun RunSetup(const std::vector<std::string>& arguments, const std::function
     close(err[0]);
     unsetenv("DISPLAY");
     unsetenv("W32_DISPLAY");
-    std::vector<std::string> args = {VELMORA_SETUP_PATH};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    ExecProgram(VELMORA_SETUP_PATH, arguments);
   }
   close(out[1]);
   close(err[1]);

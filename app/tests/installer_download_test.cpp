@@ -23,15 +23,6 @@ using namespace VelmoraTest;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& path)
-{
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 std::string ReadFile(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);

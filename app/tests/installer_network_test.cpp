@@ -47,15 +47,6 @@ std::string RefusedAddress()
   return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
-std::vector<std::string> Lines(const std::string& path)
-{
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 long long FileSize(const char* path)
 {
   std::error_code error;
