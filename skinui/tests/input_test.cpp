@@ -93,6 +93,7 @@ protected:
     manager().AttachDialog(root);
     manager().AddNotifier(&notes);
     host.Paint();
+    manager().SetFocus(nullptr);  // the first paint focused "a"; the steps below start without focus
     events.clear();
     notes.entries.clear();
   }
