@@ -176,6 +176,18 @@ TEST_F(InputTest, WheelLowWordTellsTheDirectionAndHoverFollows)
   EXPECT_EQ(LOWORD(a->lastWheel), 0);
 }
 
+TEST_F(InputTest, ADragEnabledControlGetsItsMovesWhilePressed)
+{
+  a->SetDragEnable(true);
+  host.Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+  TakeEvents();
+  host.Send(WM_MOUSEMOVE, MK_LBUTTON, At(30, 12));
+  host.Send(WM_MOUSEMOVE, MK_LBUTTON, At(150, 12));
+  EXPECT_EQ(TakeEvents(), (Events{"a:move", "a:move"}));
+  host.Send(WM_LBUTTONUP, 0, At(150, 12));
+  EXPECT_EQ(TakeEvents(), (Events{"a:up"}));
+}
+
 TEST_F(InputTest, DoubleClickCapturesWithoutFocus)
 {
   host.Send(WM_LBUTTONDBLCLK, MK_LBUTTON, At(110, 10));
