@@ -1,6 +1,8 @@
 // Layout and painting of the paint manager: WM_PAINT through an offscreen bitmap, layered windows
 // composed per pixel, WM_PRINTCLIENT and invalidation.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "skinui/control/ControlUI.h"
 #include "skinui/core/PaintManagerUI.h"
@@ -110,26 +112,33 @@ bool CPaintManagerUI::LayoutIfNeeded(const RECT& rcClient, bool& sizeNotifyDue)
   m_bUpdateNeeded = false;
   if (::IsRectEmpty(&rcClient) || ::IsIconic(m_hWndPaint)) return true;
 
+  // A control's size handler (OnSize) may close the window during the layout.
+  const std::shared_ptr<bool> alive = m_pAlive;
   if (m_pRoot->IsUpdateNeeded()) {
     DeleteOffscreen();
     m_pRoot->SetPos(m_bLayered ? Deflated(rcClient, m_rcLayeredInset) : rcClient, true);
+    if (!*alive) return false;
   } else {
     m_aFoundControls.Empty();
     m_pRoot->FindControl(__FindControlsFromUpdate, &m_aFoundControls, FindVisible | FindMeFirst | FindUpdateTest);
-    // Copy: a control's SetPos may change the found list through a lookup of its own.
-    CStdPtrArray pending(m_aFoundControls);
+    // Guarded copies: a control's SetPos may change the found list through a lookup of its own, and
+    // its size handler may delete another control of the list.
+    std::vector<std::unique_ptr<CControlGuard>> pending;
+    for (int i = 0; i < m_aFoundControls.GetSize(); ++i)
+      pending.push_back(std::make_unique<CControlGuard>(static_cast<CControlUI*>(m_aFoundControls[i])));
     // Each lays itself out again where it is. A floating control too: its place comes from its
     // parent's layout, and SetPos takes window coordinates, never the relative ones.
-    for (int i = 0; i < pending.GetSize(); ++i) {
-      auto* control = static_cast<CControlUI*>(pending[i]);
+    for (const auto& guard : pending) {
+      CControlUI* control = guard->Get();
+      if (control == nullptr) continue;
       control->SetPos(control->GetPos(), true);
+      if (!*alive) return false;
     }
   }
   sizeNotifyDue = true;
 
   if (m_bFirstLayout) {
     m_bFirstLayout = false;
-    const std::shared_ptr<bool> alive = m_pAlive;
     SendNotify(m_pRoot, UINotify::WindowInit, 0, 0, false);
     // A "windowinit" handler may close the window.
     if (!*alive || !::IsWindow(m_hWndPaint) || m_pRoot == nullptr) return false;
