@@ -69,8 +69,9 @@ protected:
   }
   LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override
   {
-    const LRESULT result = CUIFrameWnd::OnCreate(uMsg, wParam, lParam, handled);
-    if (m_trigger.kind != Trigger::CreateFails || result != 0) return result;
+    const bool fails = m_trigger.kind == Trigger::CreateFails;
+    const LRESULT result = CUIFrameWnd::OnCreate(uMsg, wParam, lParam, handled);  // InitWindow may delete this
+    if (!fails || result != 0) return result;
     ++g_fired;
     return -1;
   }
