@@ -60,12 +60,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     lRes = result;
     switch (uMsg) {
       case WM_CONTEXTMENU:
-      case WM_MOUSEWHEEL: {
-        POINT pt = ClientPointOf(lParam);
-        ::ScreenToClient(m_hWndPaint, &pt);
-        m_ptLastMousePos = pt;
+      case WM_MOUSEWHEEL:
+        m_ptLastMousePos = ClientPointOfScreen(lParam);
         break;
-      }
       case WM_MOUSEMOVE:
       case WM_LBUTTONDOWN:
       case WM_LBUTTONUP:

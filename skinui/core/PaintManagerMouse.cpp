@@ -17,6 +17,13 @@ POINT CPaintManagerUI::ClientPointOf(LPARAM lParam)
   return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
+POINT CPaintManagerUI::ClientPointOfScreen(LPARAM lParam) const
+{
+  POINT pt = ClientPointOf(lParam);
+  ::ScreenToClient(m_hWndPaint, &pt);
+  return pt;
+}
+
 bool CPaintManagerUI::TakeNativeFocus()
 {
   if (m_bNoActivate) return true;
@@ -101,9 +108,7 @@ bool CPaintManagerUI::OnButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam)
 bool CPaintManagerUI::OnContextMenu(WPARAM wParam, LPARAM lParam)
 {
   if (m_pRoot == nullptr) return false;
-  POINT pt = ClientPointOf(lParam);
-  ::ScreenToClient(m_hWndPaint, &pt);
-  m_ptLastMousePos = pt;
+  m_ptLastMousePos = ClientPointOfScreen(lParam);
   if (m_pEventClick == nullptr) return false;
   const std::shared_ptr<bool> alive = m_pAlive;
   ReleaseCapture();
@@ -120,9 +125,7 @@ bool CPaintManagerUI::OnContextMenu(WPARAM wParam, LPARAM lParam)
 bool CPaintManagerUI::OnMouseWheel(WPARAM wParam, LPARAM lParam)
 {
   if (m_pRoot == nullptr) return false;
-  POINT pt = ClientPointOf(lParam);
-  ::ScreenToClient(m_hWndPaint, &pt);
-  m_ptLastMousePos = pt;
+  const POINT pt = m_ptLastMousePos = ClientPointOfScreen(lParam);
   CControlUI* control = FindControl(pt);
   if (control == nullptr || control->GetManager() != this) return false;
   const int delta = GET_WHEEL_DELTA_WPARAM(wParam);

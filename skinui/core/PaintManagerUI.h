@@ -361,6 +361,8 @@ private:
   static WORD CurrentKeyState();
   // The client point of a mouse message (signed 16-bit halves).
   static POINT ClientPointOf(LPARAM lParam);
+  // The client point of a message that carries screen coordinates (the wheel, the context menu).
+  POINT ClientPointOfScreen(LPARAM lParam) const;
   // The tooltip of a control under the resting pointer (PaintManagerTooltip.cpp).
   void ShowTooltip(CControlUI* control);
   void HideTooltip();
