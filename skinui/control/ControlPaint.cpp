@@ -175,8 +175,9 @@ DWORD CControlUI::GetAdjustColor(DWORD color) const
 {
   if (!m_bColorHSL) return color;
   short H, S, L;
-  CPaintManagerUI::GetHSL(&H, &S, &L);
-  return CRenderEngine::AdjustColor(color, H, S, L);
+  bool useHSL = false;
+  CPaintManagerUI::GetHSL(&H, &S, &L, &useHSL);
+  return useHSL ? CRenderEngine::AdjustColor(color, H, S, L) : color;
 }
 
 bool CControlUI::DrawImage(HDC hDC, LPCWSTR image, LPCWSTR modify)

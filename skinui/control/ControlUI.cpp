@@ -304,7 +304,12 @@ void CControlUI::SetVisible(bool visible)
   bool wasVisible = IsVisible();
   m_bVisible = visible;
   m_bFocused = false;
-  if (!visible && m_pManager != nullptr && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+  if (!visible && m_pManager != nullptr && m_pManager->GetFocus() == this) {
+    // A kill-focus handler may delete this control.
+    CControlGuard guard(this);
+    m_pManager->SetFocus(nullptr);
+    if (!guard.IsAlive()) return;
+  }
   if (IsVisible() != wasVisible) NeedParentUpdate();
 }
 
@@ -435,8 +440,12 @@ void CControlUI::DoInit() {}
 
 void CControlUI::Event(TEventUI& event)
 {
+  // The hooks may delete this control (or close its window) and still let the event go on.
+  CControlGuard guard(this);
   if (m_pScriptHooks[ScriptOnEvent] != nullptr && RunScript(ScriptOnEvent, &event)) return;
+  if (!guard.IsAlive()) return;
   if (OnEvent && !OnEvent(&event)) return;
+  if (!guard.IsAlive()) return;
   DoEvent(event);
 }
 

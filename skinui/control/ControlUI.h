@@ -381,6 +381,8 @@ public:
   CControlGuard& operator=(const CControlGuard&) = delete;
 
   bool IsAlive() const { return m_pControl != nullptr; }
+  // The control, or null once it is deleted.
+  CControlUI* Get() const { return m_pControl; }
 
 private:
   friend class CControlUI;

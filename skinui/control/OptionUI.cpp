@@ -61,6 +61,14 @@ bool COptionUI::IsSelected() const
   return m_bSelected;
 }
 
+// A member of the snapshot of this option's group that a handler has deleted since is no longer in
+// the live group (ReapObjects takes it out).
+bool COptionUI::IsInGroup(CControlUI* member) const
+{
+  CStdPtrArray* group = m_pManager != nullptr ? m_pManager->GetOptionGroup(m_sGroupName) : nullptr;
+  return group != nullptr && group->Find(member) >= 0;
+}
+
 bool COptionUI::StoreSelected(bool selected)
 {
   m_bSelected = selected;
@@ -83,13 +91,16 @@ void COptionUI::Selected(bool selected, bool triggerEvent)
       CStdPtrArray* group = m_pManager->GetOptionGroup(m_sGroupName);
       if (group != nullptr) {
         CStdPtrArray members(*group);
+        CControlGuard guard(this);
         for (int i = 0; i < members.GetSize(); ++i) {
           auto* member = static_cast<CControlUI*>(members[i]);
-          if (member == this) continue;
+          if (member == this || !IsInGroup(member)) continue;
           auto* option = static_cast<COptionUI*>(member->GetInterface(L"Option"));
           if (option == nullptr) continue;
           option->Selected(false, triggerEvent);
-          option->SwitchPaneVisible();
+          if (!guard.IsAlive()) return;
+          if (IsInGroup(member)) option->SwitchPaneVisible();
+          if (!guard.IsAlive()) return;
         }
       }
     }
@@ -292,9 +303,11 @@ void CCheckBoxUI::Selected(bool selected, bool triggerEvent)
       CStdPtrArray* group = m_pManager->GetOptionGroup(m_sGroupName);
       if (group != nullptr) {
         CStdPtrArray members(*group);
+        CControlGuard guard(this);
         for (int i = 0; i < members.GetSize(); ++i) {
           auto* member = static_cast<COptionUI*>(members[i]);
-          if (member != this) member->Selected(false, triggerEvent);
+          if (member != this && IsInGroup(member)) member->Selected(false, triggerEvent);
+          if (!guard.IsAlive()) return;
         }
       }
     }

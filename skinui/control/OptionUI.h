@@ -54,6 +54,8 @@ public:
 protected:
   // Stores the selection and its state bit; true when it changed.
   bool StoreSelected(bool selected);
+  // Whether the control is still in this option's group (a handler may have deleted it).
+  bool IsInGroup(CControlUI* member) const;
 
   bool m_bSelected = false;
   CUIString m_sGroupName;

@@ -76,9 +76,10 @@ LRESULT CRichEditUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, boo
     POINT pt = {0, 0};
     if (!FilterMouse(uMsg, wParam, lParam, pt)) return 0;
     if (uMsg == WM_LBUTTONDOWN || uMsg == WM_LBUTTONDBLCLK || uMsg == WM_RBUTTONDOWN) {
+      // The focus messages run handlers that may close the window (and delete this field).
       CControlGuard guard(this);
       if (!m_pManager->IsNoActivate()) ::SetFocus(m_pManager->GetPaintWindow());
-      SetFocus();
+      if (guard.IsAlive()) SetFocus();
       if (!guard.IsAlive() || m_pTwh == nullptr) {
         handled = true;
         return 0;

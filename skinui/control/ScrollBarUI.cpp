@@ -264,8 +264,10 @@ void CScrollBarUI::DoEvent(TEventUI& event)
       else m_pOwner->PageDown();
     }
   };
-  auto notifyScroll = [this] {
-    if (m_pManager != nullptr) m_pManager->SendNotify(this, UINotify::Scroll);
+  // Scrolling the owner sends its own "scroll", whose handler may delete this bar or close the window.
+  CControlGuard guard(this);
+  auto notifyScroll = [this, &guard] {
+    if (guard.IsAlive() && m_pManager != nullptr) m_pManager->SendNotify(this, UINotify::Scroll);
   };
 
   switch (event.kind) {
@@ -341,6 +343,7 @@ void CScrollBarUI::DoEvent(TEventUI& event)
           if (horizontal) scroll.cx = pos;
           else scroll.cy = pos;
           m_pOwner->SetScrollPos(scroll);
+          if (!guard.IsAlive()) return;
         } else {
           SetScrollPos(pos);
         }

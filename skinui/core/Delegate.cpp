@@ -4,6 +4,11 @@
 
 namespace SkinUI {
 
+CEventSource::~CEventSource()
+{
+  *m_pAlive = false;
+}
+
 CEventSource::operator bool() const
 {
   return std::any_of(m_aDelegates.begin(), m_aDelegates.end(), [](const auto& d) { return d != nullptr; });
@@ -37,13 +42,17 @@ void CEventSource::operator-=(FnType fn)
 
 bool CEventSource::operator()(void* param)
 {
-  // Index-based on purpose: a delegate may append to the list, which can move the vector.
+  // Index-based on purpose: a delegate may append to the list, which can move the vector. A
+  // delegate that deleted the list's owner (and the list) ends the call, answering false.
+  const std::shared_ptr<bool> alive = m_pAlive;
   ++m_nCalling;
   bool result = true;
   const size_t count = m_aDelegates.size();
   for (size_t i = 0; i < count && i < m_aDelegates.size(); ++i) {
     CDelegateBase* d = m_aDelegates[i].get();
-    if (d && !(*d)(param)) {
+    const bool goOn = d == nullptr || (*d)(param);
+    if (!*alive) return false;
+    if (!goOn) {
       result = false;
       break;
     }

@@ -86,7 +86,7 @@ public:
   CEventSource() = default;
   CEventSource(const CEventSource&) = delete;
   CEventSource& operator=(const CEventSource&) = delete;
-  ~CEventSource() = default;
+  ~CEventSource();
 
   operator bool() const;
   void operator+=(const CDelegateBase& d);
@@ -103,6 +103,8 @@ private:
   std::vector<std::unique_ptr<CDelegateBase>> m_aDelegates;
   std::vector<std::unique_ptr<CDelegateBase>> m_aRetired;
   int m_nCalling = 0;
+  // False once the list is destroyed: a delegate may delete the object that owns the list.
+  std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace SkinUI

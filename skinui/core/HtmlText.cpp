@@ -186,22 +186,28 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* manager, RECT& rc, LP
   ctx.linkTexts = linkTexts;
   ctx.linkCapacity = capacity;
 
-  // Alignment: the text is measured first. A single line moves as a whole when it is narrower than
-  // the rectangle (a wider one keeps its place, to be cut or ended with an ellipsis); lines of a
-  // multi-line text are aligned one by one as they are drawn.
+  // Alignment: the text is measured first. A single line moves as a whole; one wider than the
+  // rectangle is placed as plain text places it (centred: cut at both ends), unless it ends with an
+  // ellipsis, which makes it fit from the left. Lines of a multi-line text are aligned one by one as
+  // they are drawn.
   if (ctx.drawing && (style & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM))) {
     RECT measured = {0, 0, ctx.multiLine ? rc.right - rc.left : 9999, 9999};
     int none = 0;
     DrawHtmlText(hDC, manager, measured, text, textColor, nullptr, nullptr, none, font, style | DT_CALCRECT);
     const LONG width = measured.right - measured.left;
     const LONG height = measured.bottom - measured.top;
-    if (!ctx.multiLine && width < rc.right - rc.left) {
+    const LONG room = rc.right - rc.left;
+    if (!ctx.multiLine && width < room) {
       if (style & DT_CENTER) {
-        ctx.rc.left = rc.left + (rc.right - rc.left) / 2 - width / 2;
+        ctx.rc.left = rc.left + room / 2 - width / 2;
         ctx.rc.right = ctx.rc.left + width;
       } else if (style & DT_RIGHT) {
         ctx.rc.left = rc.right - width;
       }
+    } else if (!ctx.multiLine && width > room && (style & DT_END_ELLIPSIS) == 0 &&
+               (style & (DT_CENTER | DT_RIGHT)) != 0) {
+      ctx.rc.left = (style & DT_CENTER) ? rc.left + (room - width) / 2 : rc.right - width;
+      ctx.rc.right = ctx.rc.left + width;
     }
     if (style & DT_VCENTER) {
       ctx.rc.top = rc.top + (rc.bottom - rc.top) / 2 - height / 2;

@@ -50,15 +50,17 @@ CControlUI* CPaintManagerUI::GetLastFocus() const
 
 void CPaintManagerUI::SetFocus(CControlUI* control)
 {
-  HWND focusWnd = ::GetFocus();
-  if (!UIDESIGNMODE && focusWnd != m_hWndPaint && control != m_pFocus && m_hWndPaint != nullptr)
-    ::SetFocus(m_hWndPaint);
-  if (control == m_pFocus) return;
-
-  // Handlers run below may move the focus, delete the controls (ReapObjects clears the pointers then)
-  // or close the window.
+  // Handlers run below (the native focus messages too) may move the focus, delete the controls
+  // (ReapObjects clears the pointers then) or close the window.
   const std::shared_ptr<bool> alive = m_pAlive;
   CControlGuard target(control);
+  HWND focusWnd = ::GetFocus();
+  if (!UIDESIGNMODE && focusWnd != m_hWndPaint && control != m_pFocus && m_hWndPaint != nullptr) {
+    ::SetFocus(m_hWndPaint);
+    if (!*alive || (control != nullptr && !target.IsAlive())) return;
+  }
+  if (control == m_pFocus) return;
+
   if (m_pFocus != nullptr) {
     CControlUI* old = m_pFocus;
     TEventUI event = MakeEvent(EventKillFocus, control, 0, 0, 0);
@@ -82,13 +84,17 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
 
 void CPaintManagerUI::SetFocusNeeded(CControlUI* control)
 {
+  const std::shared_ptr<bool> alive = m_pAlive;
+  CControlGuard target(control);
   if (m_hWndPaint != nullptr) ::SetFocus(m_hWndPaint);
-  if (control == nullptr) return;
+  if (!*alive || control == nullptr || !target.IsAlive()) return;
   if (m_pFocus != nullptr) {
     CControlUI* old = m_pFocus;
     TEventUI event = MakeEvent(EventKillFocus, control, 0, 0, 0);
     old->Event(event);
+    if (!*alive) return;
     if (m_pFocus == old) SendNotify(old, UINotify::KillFocus);
+    if (!*alive || !target.IsAlive()) return;
     m_pFocus = nullptr;
   }
   TabSearchState state;
@@ -123,8 +129,9 @@ bool CPaintManagerUI::SetNextTabControl(bool forward)
       next = state.pLast;
     }
   }
-  if (next != nullptr) SetFocus(next);
+  // Cleared first: the focus handlers may close the window.
   m_bFocusNeeded = false;
+  if (next != nullptr) SetFocus(next);
   return true;
 }
 
@@ -163,10 +170,12 @@ bool CPaintManagerUI::WantsTab(CControlUI* control)
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT&)
 {
+  const std::shared_ptr<bool> alive = m_pAlive;
   for (int i = 0; i < m_aPreMessageFilters.GetSize(); ++i) {
     bool handled = false;
     static_cast<IMessageFilterUI*>(m_aPreMessageFilters[i])->MessageHandler(uMsg, wParam, lParam, handled);
-    if (handled) return true;
+    // A filter that closed the window (Escape in a dialog) has taken the message.
+    if (handled || !*alive) return true;
   }
   switch (uMsg) {
     case WM_KEYDOWN:
@@ -194,8 +203,9 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
       // top-first search would pick the one before it).
       CControlUI* control = m_pRoot->FindControl(__FindControlFromShortcut, &state, FindEnabled | FindMeFirst);
       if (control != nullptr) {
+        CControlGuard target(control);
         control->SetFocus();
-        control->Activate();
+        if (*alive && target.IsAlive()) control->Activate();
         return true;
       }
       break;
@@ -221,15 +231,44 @@ bool CPaintManagerUI::SetTimer(CControlUI* control, UINT timerId, UINT elapse)
       return false;
     }
   }
-  m_uTimerID = (m_uTimerID + 1) % 0xF0;
-  if (::SetTimer(m_hWndPaint, m_uTimerID, elapse, nullptr) == 0) return false;
+  const UINT nativeId = NextNativeTimerId();
+  if (nativeId == kNoTimerId || ::SetTimer(m_hWndPaint, nativeId, elapse, nullptr) == 0) return false;
   auto* timer = new TimerRecord;
   timer->hWnd = m_hWndPaint;
   timer->pSender = control;
   timer->nLocalID = timerId;
-  timer->uWinTimer = m_uTimerID;
+  timer->uWinTimer = nativeId;
   timer->bKilled = false;
   return m_aTimers.Add(timer);
+}
+
+// Native ids run 17, 18, ... 239, 0, 1, ... and skip the ids that records of this window hold: a
+// killed record keeps its id for a restart, and two records on one id would steal each other's
+// ticks. When every id is held, the id of a killed record is taken and that record dropped (its
+// control gets a new id when it starts the timer again).
+UINT CPaintManagerUI::NextNativeTimerId()
+{
+  auto holders = [this](UINT id, bool liveOnly) {
+    for (int i = 0; i < m_aTimers.GetSize(); ++i) {
+      auto* timer = static_cast<TimerRecord*>(m_aTimers[i]);
+      if (timer->hWnd == m_hWndPaint && timer->uWinTimer == id && (!liveOnly || !timer->bKilled)) return true;
+    }
+    return false;
+  };
+  for (bool reuseKilled : {false, true}) {
+    for (UINT tries = 0; tries < kNativeTimerIds; ++tries) {
+      m_uTimerID = (m_uTimerID + 1) % kNativeTimerIds;
+      if (holders(m_uTimerID, reuseKilled)) continue;
+      for (int i = m_aTimers.GetSize() - 1; i >= 0; --i) {
+        auto* timer = static_cast<TimerRecord*>(m_aTimers[i]);
+        if (timer->hWnd != m_hWndPaint || timer->uWinTimer != m_uTimerID) continue;
+        delete timer;
+        m_aTimers.Remove(i);
+      }
+      return m_uTimerID;
+    }
+  }
+  return kNoTimerId;
 }
 
 bool CPaintManagerUI::KillTimer(CControlUI* control, UINT timerId)
@@ -268,17 +307,19 @@ void CPaintManagerUI::RemoveAllTimers()
 
 // --- Capture ---
 
+// The state changes before the native call: the window that loses the capture hears of it at once
+// (WM_CAPTURECHANGED), and its handler may close this window.
 void CPaintManagerUI::SetCapture()
 {
-  ::SetCapture(m_hWndPaint);
   m_bMouseCapture = true;
+  ::SetCapture(m_hWndPaint);
 }
 
 void CPaintManagerUI::ReleaseCapture()
 {
-  ::ReleaseCapture();
   m_bMouseCapture = false;
   m_bDragMode = false;
+  ::ReleaseCapture();
 }
 
 bool CPaintManagerUI::IsCaptured() const

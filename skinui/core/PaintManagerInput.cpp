@@ -1,5 +1,5 @@
-// The message side of the paint manager: window messages become control events, hover and leave
-// tracking, notifications (synchronous and queued across threads) and the message loop.
+// The message side of the paint manager: window messages become control events (the mouse in
+// PaintManagerMouse.cpp), notifications (synchronous and queued across threads) and the message loop.
 #include <memory>
 
 #include "skinui/control/ControlUI.h"
@@ -11,12 +11,6 @@ namespace {
 
 // Notifications and commands of native child windows are reflected to them at this offset.
 constexpr UINT kReflectBase = 0x2000;
-
-// The client point of a mouse message (signed 16-bit halves).
-POINT PointOf(LPARAM lParam)
-{
-  return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-}
 
 }  // namespace
 
@@ -48,9 +42,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 {
   if (m_hWndPaint == nullptr) return false;
 
-  // Message filters first; one that handles the message ends processing. A filter may notify
-  // listeners that close the window, so the manager checks that it still exists afterwards.
+  // Every event and notification below may run a handler that closes the window (and deletes this
+  // manager with the window object) or removes a control: the manager checks its liveness token
+  // after each call out before it touches itself again.
   const std::shared_ptr<bool> alive = m_pAlive;
+
+  // Message filters first; one that handles the message ends processing.
   for (int i = 0; i < m_aMessageFilters.GetSize(); ++i) {
     bool handled = false;
     LRESULT result =
@@ -63,17 +60,14 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     lRes = result;
     switch (uMsg) {
       case WM_CONTEXTMENU:
-      case WM_MOUSEWHEEL: {
-        POINT pt = PointOf(lParam);
-        ::ScreenToClient(m_hWndPaint, &pt);
-        m_ptLastMousePos = pt;
+      case WM_MOUSEWHEEL:
+        m_ptLastMousePos = ClientPointOfScreen(lParam);
         break;
-      }
       case WM_MOUSEMOVE:
       case WM_LBUTTONDOWN:
       case WM_LBUTTONUP:
       case WM_LBUTTONDBLCLK:
-        m_ptLastMousePos = PointOf(lParam);
+        m_ptLastMousePos = ClientPointOf(lParam);
         break;
       default:
         break;
@@ -103,7 +97,6 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       DrainAsyncNotify();
       return false;
     case WM_CLOSE: {
-      const std::shared_ptr<bool> alive = m_pAlive;
       TEventUI event = MakeEvent(0, nullptr, 0, 0, CurrentKeyState());
       if (m_pEventHover != nullptr) {
         event.kind = EventMouseLeave;
@@ -120,7 +113,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       SetFocus(nullptr);
       if (!*alive) return false;
       HWND owner = ::GetWindow(m_hWndPaint, GW_OWNER);
-      if (::GetActiveWindow() == m_hWndPaint && owner != nullptr) ::SetFocus(owner);
+      if (::GetActiveWindow() == m_hWndPaint && owner != nullptr) {
+        ::SetFocus(owner);
+        if (!*alive) return false;
+      }
       if (m_hwndTooltip != nullptr) {
         ::DestroyWindow(m_hwndTooltip);
         m_hwndTooltip = nullptr;
@@ -147,6 +143,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         TEventUI event = MakeEvent(EventWindowSize, m_pFocus, 0, 0, 0);
         event.mousePoint = POINT{0, 0};
         m_pFocus->Event(event);
+        if (!*alive) return true;
       }
       if (m_pRoot != nullptr) m_pRoot->NeedUpdate();
       return true;
@@ -168,101 +165,19 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_MOUSEMOVE:
       OnMouseMove(wParam, lParam);
       return false;
-    case WM_LBUTTONDOWN: {
-      if (!m_bNoActivate) ::SetFocus(m_hWndPaint);
-      if (m_pRoot == nullptr) return false;
-      m_ptLastMousePos = PointOf(lParam);
-      CControlUI* control = FindControl(m_ptLastMousePos);
-      if (control == nullptr || control->GetManager() != this) return false;
-      if (control->IsDragEnabled()) {
-        m_bDragMode = true;
-        if (m_hDragBitmap != nullptr) ::DeleteObject(m_hDragBitmap);
-        m_hDragBitmap = CRenderEngine::GenerateBitmap(this, control, control->GetPos());
-      }
-      SetCapture();
-      m_pEventClick = control;
-      control->SetFocus();
-      // The focus change may have removed the control (a kill-focus handler); it is then unknown here.
-      if (m_pEventClick != control) return false;
-      TEventUI event = MakeEvent(EventButtonDown, control, wParam, lParam, static_cast<WORD>(wParam));
-      control->Event(event);
-      return false;
-    }
-    case WM_LBUTTONDBLCLK: {
-      if (!m_bNoActivate) ::SetFocus(m_hWndPaint);
-      m_ptLastMousePos = PointOf(lParam);
-      CControlUI* control = FindControl(m_ptLastMousePos);
-      if (control == nullptr || control->GetManager() != this) return false;
-      SetCapture();
-      m_pEventClick = control;
-      TEventUI event = MakeEvent(EventDoubleClick, control, wParam, lParam, static_cast<WORD>(wParam));
-      control->Event(event);
-      return false;
-    }
-    case WM_LBUTTONUP: {
-      m_ptLastMousePos = PointOf(lParam);
-      if (m_pEventClick == nullptr) return false;
-      ReleaseCapture();
-      CControlUI* control = m_pEventClick;
-      m_pEventClick = nullptr;
-      TEventUI event = MakeEvent(EventButtonUp, control, wParam, lParam, static_cast<WORD>(wParam));
-      control->Event(event);
-      return false;
-    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-      if (!m_bNoActivate) ::SetFocus(m_hWndPaint);
-      m_ptLastMousePos = PointOf(lParam);
-      CControlUI* control = FindControl(m_ptLastMousePos);
-      if (control == nullptr || control->GetManager() != this) return false;
-      control->SetFocus();
-      SetCapture();
-      m_pEventClick = control;
-      const int kind = uMsg == WM_RBUTTONDOWN ? EventRightButtonDown : EventMiddleButtonDown;
-      TEventUI event = MakeEvent(kind, control, wParam, lParam, static_cast<WORD>(wParam));
-      control->Event(event);
-      return false;
-    }
+    case WM_MBUTTONDOWN:
+      return OnButtonDown(uMsg, wParam, lParam);
+    case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
-      if (m_bMouseCapture) ReleaseCapture();
-      m_ptLastMousePos = PointOf(lParam);
-      m_pEventClick = FindControl(m_ptLastMousePos);
-      if (m_pEventClick == nullptr) return false;
-      const int kind = uMsg == WM_RBUTTONUP ? EventRightButtonUp : EventMiddleButtonUp;
-      TEventUI event = MakeEvent(kind, m_pEventClick, wParam, lParam, static_cast<WORD>(wParam));
-      m_pEventClick->Event(event);
-      return false;
-    }
-    case WM_CONTEXTMENU: {
-      if (m_pRoot == nullptr) return false;
-      POINT pt = PointOf(lParam);
-      ::ScreenToClient(m_hWndPaint, &pt);
-      m_ptLastMousePos = pt;
-      if (m_pEventClick == nullptr) return false;
-      ReleaseCapture();
-      CControlUI* control = m_pEventClick;
-      m_pEventClick = nullptr;
-      TEventUI event = MakeEvent(EventContextMenu, control, wParam, reinterpret_cast<LPARAM>(control),
-                                 static_cast<WORD>(wParam));
-      control->Event(event);
-      return false;
-    }
-    case WM_MOUSEWHEEL: {
-      if (m_pRoot == nullptr) return false;
-      POINT pt = PointOf(lParam);
-      ::ScreenToClient(m_hWndPaint, &pt);
-      m_ptLastMousePos = pt;
-      CControlUI* control = FindControl(pt);
-      if (control == nullptr || control->GetManager() != this) return false;
-      const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-      const WPARAM scroll = MAKEWPARAM(delta < 0 ? 1 : 0, HIWORD(wParam));
-      TEventUI event = MakeEvent(EventScrollWheel, control, scroll, lParam, CurrentKeyState());
-      control->Event(event);
-      // Hover follows the content that scrolled under the pointer.
-      ::SendMessageW(m_hWndPaint, WM_MOUSEMOVE, 0, MAKELPARAM(m_ptLastMousePos.x, m_ptLastMousePos.y));
-      return false;
-    }
+    case WM_MBUTTONUP:
+      return OnButtonUp(uMsg, wParam, lParam);
+    case WM_CONTEXTMENU:
+      return OnContextMenu(wParam, lParam);
+    case WM_MOUSEWHEEL:
+      return OnMouseWheel(wParam, lParam);
     case WM_SETFOCUS:
       if (m_pFocus != nullptr) {
         TEventUI event = MakeEvent(EventSetFocus, m_pFocus, wParam, lParam, 0);
@@ -294,7 +209,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       TEventUI event = MakeEvent(EventKeyDown, m_pFocus, wParam, lParam, CurrentKeyState());
       event.key = static_cast<WORD>(LOWORD(wParam));
       m_pFocus->Event(event);
-      m_pEventKey = m_pFocus;
+      // Read after the event: a focus change in the handler is followed.
+      if (*alive) m_pEventKey = m_pFocus;
       return false;
     }
     case WM_KEYUP: {
@@ -303,7 +219,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       TEventUI event = MakeEvent(EventKeyUp, control, wParam, lParam, CurrentKeyState());
       event.key = static_cast<WORD>(LOWORD(wParam));
       control->Event(event);
-      m_pEventKey = nullptr;
+      if (*alive) m_pEventKey = nullptr;
       return false;
     }
     case WM_CHAR: {
@@ -329,108 +245,6 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     default:
       return false;
   }
-}
-
-// Hover tracking: enter and leave events follow the pointer while nothing is captured.
-bool CPaintManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam)
-{
-  if (!m_bMouseTracking) {
-    TRACKMOUSEEVENT track = {};
-    track.cbSize = sizeof(TRACKMOUSEEVENT);
-    track.dwFlags = TME_HOVER | TME_LEAVE;
-    track.hwndTrack = m_hWndPaint;
-    track.dwHoverTime = TooltipDelay();
-    ::TrackMouseEvent(&track);
-    m_bMouseTracking = true;
-  }
-
-  const POINT pt = PointOf(lParam);
-  const bool moved = pt.x != m_ptLastMousePos.x || pt.y != m_ptLastMousePos.y;
-  m_ptLastMousePos = pt;
-  CControlUI* newHover = FindControl(pt);
-  if (newHover != nullptr && newHover->GetManager() != this) return false;
-  if (moved && m_bDragMode && wParam == MK_LBUTTON) return false;  // drag and drop is not supported
-
-  // Each event may run a handler that closes the window: stop as soon as the manager is gone.
-  const std::shared_ptr<bool> alive = m_pAlive;
-  TEventUI event = MakeEvent(0, nullptr, wParam, lParam, CurrentKeyState());
-  event.mousePoint = pt;
-  if (!m_bMouseCapture) {
-    newHover = FindControl(pt);
-    if (newHover != nullptr && newHover->GetManager() != this) return false;
-    if (newHover != m_pEventHover && m_pEventHover != nullptr) {
-      CControlUI* oldHover = m_pEventHover;
-      event.kind = EventMouseLeave;
-      event.sender = oldHover;
-      // A snapshot: a control may leave the list (or be deleted) while it handles the event.
-      CStdPtrArray needLeave(m_aNeedMouseLeaveNeeded);
-      for (int i = 0; i < needLeave.GetSize(); ++i) {
-        auto* control = static_cast<CControlUI*>(needLeave[i]);
-        if (m_aNeedMouseLeaveNeeded.Find(control) >= 0) control->Event(event);
-        if (!*alive) return false;
-      }
-      if (m_pEventHover == oldHover) {
-        oldHover->Event(event);
-        if (!*alive) return false;
-        m_pEventHover = nullptr;
-      }
-      HideTooltip();
-      newHover = FindControl(pt);
-    }
-    if (newHover != m_pEventHover && newHover != nullptr) {
-      event.kind = EventMouseEnter;
-      event.sender = newHover;
-      m_pEventHover = newHover;
-      newHover->Event(event);
-      if (!*alive) return false;
-    }
-  }
-  CControlUI* target = m_pEventClick != nullptr ? m_pEventClick : FindControl(pt);
-  if (target != nullptr) {
-    event.kind = EventMouseMove;
-    event.sender = target;
-    target->Event(event);
-  }
-  return false;
-}
-
-bool CPaintManagerUI::OnMouseHover(WPARAM wParam, LPARAM lParam)
-{
-  m_bMouseTracking = false;
-  const POINT pt = PointOf(lParam);
-  CControlUI* control = FindControl(pt);
-  if (control == nullptr) return false;
-  if (m_pEventHover != nullptr) {
-    TEventUI event = MakeEvent(EventMouseHover, m_pEventHover, wParam, lParam, CurrentKeyState());
-    event.mousePoint = pt;
-    m_pEventHover->Event(event);
-  }
-  // The hover handler may have removed the control.
-  control = FindControl(pt);
-  if (control != nullptr) ShowTooltip(control);
-  return true;
-}
-
-bool CPaintManagerUI::OnMouseLeave()
-{
-  HideTooltip();
-  if (m_bMouseTracking) {
-    POINT pt = {0, 0};
-    ::GetCursorPos(&pt);
-    RECT rcWindow = {0, 0, 0, 0};
-    ::GetWindowRect(m_hWndPaint, &rcWindow);
-    LPARAM where = static_cast<LPARAM>(-1);
-    if (!::IsIconic(m_hWndPaint) && ::GetActiveWindow() == m_hWndPaint && ::PtInRect(&rcWindow, pt)) {
-      const LRESULT hit = ::SendMessageW(m_hWndPaint, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
-      if (hit == HTCLIENT) {
-        ::ScreenToClient(m_hWndPaint, &pt);
-        where = MAKELPARAM(pt.x, pt.y);
-      }
-    }
-    ::SendMessageW(m_hWndPaint, WM_MOUSEMOVE, 0, where);
-  }
-  m_bMouseTracking = false;
-  return false;
 }
 
 // --- Notifications ---
@@ -494,16 +308,18 @@ void CPaintManagerUI::PostAsyncNotify()
 
 void CPaintManagerUI::DrainAsyncNotify()
 {
+  // A control's destroy handler may close the window too.
+  const std::shared_ptr<bool> alive = m_pAlive;
   while (m_aDelayedCleanup.GetSize() > 0) {
     // Deleting a control may queue more clean-up; take the list as it is now.
     CStdPtrArray doomed(m_aDelayedCleanup);
     m_aDelayedCleanup.Empty();
     for (int i = 0; i < doomed.GetSize(); ++i) delete static_cast<CControlUI*>(doomed[i]);
+    if (!*alive) return;
   }
 
   // The lock guards the queue only, never a listener: a listener may wait for a thread that is
   // queueing a notification, or close the window (and with it this manager and its lock).
-  const std::shared_ptr<bool> alive = m_pAlive;
   ::EnterCriticalSection(&m_lockAsyncNotify);
   m_bAsyncNotifyPosted = false;
   ::LeaveCriticalSection(&m_lockAsyncNotify);
@@ -595,8 +411,11 @@ void CPaintManagerUI::SetNoActivate(bool noActivate)
 
 bool CPaintManagerUI::TranslateAccelerator(LPMSG msg)
 {
+  const std::shared_ptr<bool> alive = m_pAlive;
   for (int i = 0; i < m_aTranslateAccelerator.GetSize(); ++i) {
     if (static_cast<ITranslateAccelerator*>(m_aTranslateAccelerator[i])->TranslateAccelerator(msg) == 0) return true;
+    // An accelerator that closed the window has taken the message.
+    if (!*alive) return true;
   }
   return false;
 }

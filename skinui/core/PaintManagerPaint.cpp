@@ -1,6 +1,8 @@
 // Layout and painting of the paint manager: WM_PAINT through an offscreen bitmap, layered windows
 // composed per pixel, WM_PRINTCLIENT and invalidation.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "skinui/control/ControlUI.h"
 #include "skinui/core/PaintManagerUI.h"
@@ -110,27 +112,36 @@ bool CPaintManagerUI::LayoutIfNeeded(const RECT& rcClient, bool& sizeNotifyDue)
   m_bUpdateNeeded = false;
   if (::IsRectEmpty(&rcClient) || ::IsIconic(m_hWndPaint)) return true;
 
+  // A control's size handler (OnSize) may close the window during the layout.
+  const std::shared_ptr<bool> alive = m_pAlive;
   if (m_pRoot->IsUpdateNeeded()) {
     DeleteOffscreen();
     m_pRoot->SetPos(m_bLayered ? Deflated(rcClient, m_rcLayeredInset) : rcClient, true);
+    if (!*alive) return false;
   } else {
     m_aFoundControls.Empty();
     m_pRoot->FindControl(__FindControlsFromUpdate, &m_aFoundControls, FindVisible | FindMeFirst | FindUpdateTest);
-    // Copy: a control's SetPos may change the found list through a lookup of its own.
-    CStdPtrArray pending(m_aFoundControls);
-    for (int i = 0; i < pending.GetSize(); ++i) {
-      auto* control = static_cast<CControlUI*>(pending[i]);
-      control->SetPos(control->IsFloat() ? control->GetRelativePos() : control->GetPos(), true);
+    // Guarded copies: a control's SetPos may change the found list through a lookup of its own, and
+    // its size handler may delete another control of the list.
+    std::vector<std::unique_ptr<CControlGuard>> pending;
+    for (int i = 0; i < m_aFoundControls.GetSize(); ++i)
+      pending.push_back(std::make_unique<CControlGuard>(static_cast<CControlUI*>(m_aFoundControls[i])));
+    // Each lays itself out again where it is. A floating control too: its place comes from its
+    // parent's layout, and SetPos takes window coordinates, never the relative ones.
+    for (const auto& guard : pending) {
+      CControlUI* control = guard->Get();
+      if (control == nullptr) continue;
+      control->SetPos(control->GetPos(), true);
+      if (!*alive) return false;
     }
   }
   sizeNotifyDue = true;
 
   if (m_bFirstLayout) {
     m_bFirstLayout = false;
-    HWND window = m_hWndPaint;
     SendNotify(m_pRoot, UINotify::WindowInit, 0, 0, false);
     // A "windowinit" handler may close the window.
-    if (!::IsWindow(window) || m_pRoot == nullptr) return false;
+    if (!*alive || !::IsWindow(m_hWndPaint) || m_pRoot == nullptr) return false;
     if (m_bLayered && m_bLayeredChanged) {
       Invalidate();
       SetPainting(false);
@@ -139,6 +150,17 @@ bool CPaintManagerUI::LayoutIfNeeded(const RECT& rcClient, bool& sizeNotifyDue)
     m_pShadow->Update(m_hWndPaint);
   }
   return true;
+}
+
+// The focus-needed flag (a new tree, SetFocusNeeded, Tab while a layout was pending) is served in
+// the paint that did the layout, so that the first tab stop has the focus as soon as the window
+// shows: an invalidation for a second paint would be validated again by this paint's BeginPaint.
+bool CPaintManagerUI::FocusIfNeeded()
+{
+  if (!m_bFocusNeeded || m_bUpdateNeeded) return true;
+  const std::shared_ptr<bool> alive = m_pAlive;
+  SetNextTabControl(true);
+  return *alive && ::IsWindow(m_hWndPaint) && m_pRoot != nullptr;
 }
 
 bool CPaintManagerUI::OnPaint(LRESULT& lRes)
@@ -157,19 +179,25 @@ bool CPaintManagerUI::OnPaint(LRESULT& lRes)
   RECT rcPaint = {0, 0, 0, 0};
   if (!::GetUpdateRect(m_hWndPaint, &rcPaint, FALSE)) return true;
 
-  if (m_bFocusNeeded) SetNextTabControl(true);
   SetPainting(true);
 
   bool sizeNotifyDue = false;
-  HWND window = m_hWndPaint;
-  if (!LayoutIfNeeded(rcClient, sizeNotifyDue)) {
-    if (::IsWindow(window)) {
+  const std::shared_ptr<bool> alive = m_pAlive;
+  const bool painting = LayoutIfNeeded(rcClient, sizeNotifyDue);
+  if (!*alive) return true;
+  if (!painting) {
+    if (::IsWindow(m_hWndPaint)) {
       SetPainting(false);
       // The layout ran, so its "windowsize" is due although this paint ends before drawing.
       if (sizeNotifyDue && m_pRoot != nullptr) SendNotify(m_pRoot, UINotify::WindowSize, 0, 0, true);
     }
     return true;
   }
+  if (!FocusIfNeeded()) return true;
+  // The layout and the focus change invalidate what they changed; that is painted now, since
+  // BeginPaint below validates it.
+  RECT changed = {0, 0, 0, 0};
+  if (::GetUpdateRect(m_hWndPaint, &changed, FALSE)) ::UnionRect(&rcPaint, &rcPaint, &changed);
   const int width = rcClient.right - rcClient.left;
   const int height = rcClient.bottom - rcClient.top;
   if (m_hbmpOffscreen != nullptr) {
@@ -198,6 +226,8 @@ bool CPaintManagerUI::OnPaint(LRESULT& lRes)
   }
 
   if (m_hbmpOffscreen == nullptr) {
+    // A new bitmap holds nothing yet: all of it is painted.
+    rcPaint = rcClient;
     m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
     m_hbmpOffscreen = CRenderEngine::CreateARGB32Bitmap(m_hDcPaint, width, height, &m_pOffscreenBits);
   }

@@ -113,7 +113,10 @@ void CPaintManagerUI::Init(HWND hWnd, LPCWSTR name)
 bool CPaintManagerUI::AttachDialog(CControlUI* control)
 {
   m_pShadow->Create(this);
+  // A kill-focus handler of the old tree may close the window.
+  const std::shared_ptr<bool> alive = m_pAlive;
   SetFocus(nullptr);
+  if (!*alive) return false;
   m_pEventKey = nullptr;
   m_pEventHover = nullptr;
   m_pEventClick = nullptr;
@@ -354,8 +357,10 @@ void CPaintManagerUI::SetGdiplusTextRenderingHint(int hint)
 void CPaintManagerUI::SetHSL(bool useHSL, short H, short S, short L)
 {
   if (!m_bUseHSL && !useHSL) return;
+  // Switching on or off re-colours even with the same values: off gives the images their own colours.
+  const bool switched = m_bUseHSL != useHSL;
   m_bUseHSL = useHSL;
-  if (H == m_H && S == m_S && L == m_L) return;
+  if (!switched && H == m_H && S == m_S && L == m_L) return;
   m_H = static_cast<short>(std::clamp<int>(H, 0, 360));
   m_S = static_cast<short>(std::clamp<int>(S, 0, 200));
   m_L = static_cast<short>(std::clamp<int>(L, 0, 200));
@@ -367,11 +372,12 @@ void CPaintManagerUI::SetHSL(bool useHSL, short H, short S, short L)
   }
 }
 
-void CPaintManagerUI::GetHSL(short* H, short* S, short* L)
+void CPaintManagerUI::GetHSL(short* H, short* S, short* L, bool* useHSL)
 {
   *H = m_H;
   *S = m_S;
   *L = m_L;
+  if (useHSL != nullptr) *useHSL = m_bUseHSL;
 }
 
 bool CPaintManagerUI::LoadPlugin(LPCWSTR moduleName)

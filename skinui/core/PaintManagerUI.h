@@ -92,6 +92,9 @@ public:
   CLangManagerUI* GetLangManager();
   static CPaintManagerUI* GetPaintManager(LPCWSTR name);
   static CStdPtrArray* GetPaintManagers();
+  // False once this manager is destroyed. Code that calls out to handlers keeps a copy to notice
+  // that a handler closed the window and deleted the object that owns the manager.
+  std::shared_ptr<const bool> GetAliveToken() const { return m_pAlive; }
 
   // --- Messages and notifications ---
   bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
@@ -312,7 +315,7 @@ public:
   static void SetCurrentPath(LPCWSTR path);
 
   static void SetHSL(bool useHSL, short H, short S, short L);
-  static void GetHSL(short* H, short* S, short* L);
+  static void GetHSL(short* H, short* S, short* L, bool* useHSL = nullptr);
 
   // Control plug-ins: libraries exporting "CreateControl".
   static bool LoadPlugin(LPCWSTR moduleName);
@@ -331,26 +334,44 @@ public:
 private:
   // Painting (PaintManagerPaint.cpp)
   bool OnPaint(LRESULT& lRes);
+  // The first tab stop takes the focus once the first layout is done. False when a focus handler
+  // closed the window.
+  bool FocusIfNeeded();
   bool OnPrintClient(WPARAM wParam, LPARAM lParam);
   bool LayoutIfNeeded(const RECT& rcClient, bool& sizeNotifyDue);
   void PaintLayeredChildren(const RECT& rcPaint);
   void ComposeLayeredOutput(const RECT& rcClient, const RECT& rcPaint);
   void DeleteOffscreen();
 
-  // Input (PaintManagerInput.cpp)
+  // Input (PaintManagerInput.cpp; the mouse in PaintManagerMouse.cpp)
+  bool OnButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  bool OnButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  bool OnContextMenu(WPARAM wParam, LPARAM lParam);
+  bool OnMouseWheel(WPARAM wParam, LPARAM lParam);
   bool OnMouseMove(WPARAM wParam, LPARAM lParam);
   bool OnMouseHover(WPARAM wParam, LPARAM lParam);
   bool OnMouseLeave();
+  // Moves the native focus to the window before a press (unless the window never activates). The
+  // focus messages run handlers: false when one of them closed the window.
+  bool TakeNativeFocus();
   void DeliverNotify(TNotifyUI& msg);
   void DrainAsyncNotify();
   void PostAsyncNotify();
   TEventUI MakeEvent(int kind, CControlUI* sender, WPARAM wParam, LPARAM lParam, WORD keyState) const;
   static WORD CurrentKeyState();
+  // The client point of a mouse message (signed 16-bit halves).
+  static POINT ClientPointOf(LPARAM lParam);
+  // The client point of a message that carries screen coordinates (the wheel, the context menu).
+  POINT ClientPointOfScreen(LPARAM lParam) const;
   // The tooltip of a control under the resting pointer (PaintManagerTooltip.cpp).
   void ShowTooltip(CControlUI* control);
   void HideTooltip();
   DWORD TooltipDelay() const;
   static bool WantsTab(CControlUI* control);
+  // The native id for a new control timer, or kNoTimerId when all are in use (PaintManagerFocus.cpp).
+  UINT NextNativeTimerId();
+  static constexpr UINT kNativeTimerIds = 0xF0;
+  static constexpr UINT kNoTimerId = 0xFFFFFFFF;
 
   // Resources (PaintManagerResources.cpp)
   TResInfo& TargetResInfo(bool shared);

@@ -219,7 +219,12 @@ void CShadowUI::Update(HWND parent)
   ::GetWindowRect(parent, &rcParent);
   BYTE* bits = nullptr;
   HBITMAP bitmap = RenderShadow(parent, rcParent, &bits);
-  if (bitmap == nullptr) return;
+  if (bitmap == nullptr) {
+    // Nothing to draw (size 0, no image): the window goes out of sight, or the last picture would
+    // stay on screen and drift away from the parent as it follows it with another size.
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    return;
+  }
 
   const int width = rcParent.right - rcParent.left + 2 * m_nSize;
   const int height = rcParent.bottom - rcParent.top + 2 * m_nSize;
@@ -238,6 +243,8 @@ void CShadowUI::Update(HWND parent)
     ::DeleteDC(memory);
   }
   ::DeleteObject(bitmap);
+  // Back in sight with its new picture (after a time with nothing to draw).
+  if (!::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
 }
 
 }  // namespace SkinUI

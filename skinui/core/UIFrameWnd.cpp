@@ -1,6 +1,7 @@
 #include "skinui/core/UIFrameWnd.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "skinui/control/ControlUI.h"
 #include "skinui/core/UIApplication.h"
@@ -48,9 +49,17 @@ void CUIFrameWnd::__InitWindow()
 
 void CUIFrameWnd::Notify(TNotifyUI& msg)
 {
-  // Handlers may close the window (and delete this object in OnFinalMessage).
+  // Handlers may close the window (and delete this object in OnFinalMessage; the forms are deleted
+  // with the window even when this object stays) or delete the sender, which the later handlers
+  // then see as no sender.
   const CUIString senderName = msg.sender ? msg.sender->GetName() : CUIString();
-  HWND window = m_hWnd;
+  const std::shared_ptr<const bool> alive = m_pm.GetAliveToken();
+  CControlGuard sender(msg.sender);
+  auto gone = [this, &alive, &sender, &msg] {
+    if (!*alive || m_hWnd == nullptr) return true;
+    if (!sender.IsAlive()) msg.sender = nullptr;
+    return false;
+  };
   if (msg.type == UINotify::Click) {
     if (senderName == L"windowclosebtn") Close(2);
     else if (senderName == L"windowminbtn") ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -70,10 +79,10 @@ void CUIFrameWnd::Notify(TNotifyUI& msg)
       return;
     }
   }
-  if (window != nullptr && !::IsWindow(window)) return;
+  if (gone()) return;
   for (CUIForm* form : std::vector<CUIForm*>(m_aForms)) {
     form->Notify(msg);
-    if (window != nullptr && !::IsWindow(window)) return;
+    if (gone()) return;
   }
   CUIFrmBase::Notify(msg);
 }
@@ -82,6 +91,7 @@ void CUIFrameWnd::Notify(TNotifyUI& msg)
 
 LRESULT CUIFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+  const std::shared_ptr<const bool> alive = m_pm.GetAliveToken();
   LRESULT result = 0;
   bool handled = true;
   switch (uMsg) {
@@ -89,22 +99,25 @@ LRESULT CUIFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP: result = OnRButtonUp(uMsg, wParam, lParam, handled); break;
     default: handled = DispatchStandard(uMsg, wParam, lParam, result); break;
   }
-  if (handled) return result;
+  // A handler that leaves the message unhandled may still have closed the window and deleted this
+  // object: each step checks before the next.
+  if (handled || !*alive) return result;
 
   if (m_pApplication != nullptr && uMsg == m_pApplication->GetActivateMessage() && uMsg != 0) {
-    ::ShowWindow(m_hWnd, SW_SHOW);
-    ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-    ::SetForegroundWindow(m_hWnd);
+    HWND window = m_hWnd;
+    ::ShowWindow(window, SW_SHOW);
+    ::SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ::SetForegroundWindow(window);
     return 1;
   }
 
   handled = true;
   result = HandleCustomMessage(uMsg, wParam, lParam, handled);
-  if (handled) return result;
+  if (handled || !*alive) return result;
   handled = true;
   result = HandleMenuCommandMessage(uMsg, wParam, lParam, handled);
-  if (handled) return result;
-  if (m_pm.MessageHandler(uMsg, wParam, lParam, result)) return result;
+  if (handled || !*alive) return result;
+  if (m_pm.MessageHandler(uMsg, wParam, lParam, result) || !*alive) return result;
   return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
@@ -122,25 +135,18 @@ LRESULT CUIFrameWnd::OnRButtonUp(UINT, WPARAM, LPARAM, bool& handled)
 
 LRESULT CUIFrameWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool&)
 {
-  if (wParam == SC_CLOSE) {
-    ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0);
-    return 0;
-  }
-  const bool wasZoomed = ::IsZoomed(m_hWnd) != FALSE;
-  HWND window = m_hWnd;
-  const LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  if (!::IsWindow(window)) return result;
-  const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
-  if (zoomed != wasZoomed) SyncMaxRestoreButtons(zoomed, L"windowmaxbtn", L"windowrestorebtn");
-  return result;
+  return SysCommandKeepingButtons(uMsg, wParam, lParam, L"windowmaxbtn", L"windowrestorebtn");
 }
 
 LRESULT CUIFrameWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled)
 {
   LRESULT result = 0;
+  const std::shared_ptr<const bool> alive = m_pm.GetAliveToken();
   handled = CUIFrmBase::OnCustomMessage(uMsg, wParam, lParam, result);
   if (handled) return 0;
   for (CUIForm* form : std::vector<CUIForm*>(m_aForms)) {
+    // A form that closed the window has deleted the forms after it.
+    if (!*alive || m_hWnd == nullptr) break;
     if (form->OnCustomMessage(uMsg, wParam, lParam, result)) {
       handled = true;
       return 0;
@@ -158,9 +164,10 @@ LRESULT CUIFrameWnd::HandleMenuCommandMessage(UINT uMsg, WPARAM wParam, LPARAM, 
     return 0;
   }
   void* record = reinterpret_cast<void*>(wParam);
+  const std::shared_ptr<const bool> alive = m_pm.GetAliveToken();
   handled = uMsg == kMenuCommand ? CUIFrmBase::OnMenuCommand(record) : CUIFrmBase::OnMenuUpdateCommandUI(record);
-  for (CUIForm* form : m_aForms) {
-    if (handled) break;
+  for (CUIForm* form : std::vector<CUIForm*>(m_aForms)) {
+    if (handled || !*alive || m_hWnd == nullptr) break;
     handled = uMsg == kMenuCommand ? form->OnMenuCommand(record) : form->OnMenuUpdateCommandUI(record);
   }
   handled = true;

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <memory>
 
 #include "skinui/control/ControlUI.h"
 
@@ -71,12 +72,15 @@ bool WindowImplBase::DispatchStandard(UINT uMsg, WPARAM wParam, LPARAM lParam, L
 
 LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+  // A handler that leaves the message unhandled may still have closed the window and deleted this
+  // object: each step checks before the next.
+  const std::shared_ptr<const bool> alive = m_pm.GetAliveToken();
   LRESULT result = 0;
-  if (DispatchStandard(uMsg, wParam, lParam, result)) return result;
+  if (DispatchStandard(uMsg, wParam, lParam, result) || !*alive) return result;
   bool handled = true;
   result = HandleCustomMessage(uMsg, wParam, lParam, handled);
-  if (handled) return result;
-  if (m_pm.MessageHandler(uMsg, wParam, lParam, result)) return result;
+  if (handled || !*alive) return result;
+  if (m_pm.MessageHandler(uMsg, wParam, lParam, result) || !*alive) return result;
   return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
@@ -197,24 +201,34 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, bool& handled)
 
 void WindowImplBase::SyncMaxRestoreButtons(bool maximized, LPCWSTR maxName, LPCWSTR restoreName)
 {
+  // Hiding the focused button moves the focus, whose handlers may close the window.
+  const std::shared_ptr<const bool> alive = m_pm.GetAliveToken();
   CControlUI* maxButton = m_pm.FindControl(maxName);
-  CControlUI* restoreButton = m_pm.FindControl(restoreName);
   if (maxButton != nullptr) maxButton->SetVisible(!maximized);
+  if (!*alive) return;
+  CControlUI* restoreButton = m_pm.FindControl(restoreName);
   if (restoreButton != nullptr) restoreButton->SetVisible(maximized);
 }
 
 LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool&)
+{
+  return SysCommandKeepingButtons(uMsg, wParam, lParam, L"maxbtn", L"restorebtn");
+}
+
+LRESULT WindowImplBase::SysCommandKeepingButtons(UINT uMsg, WPARAM wParam, LPARAM lParam, LPCWSTR maxName,
+                                                 LPCWSTR restoreName)
 {
   if (wParam == SC_CLOSE) {
     ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0);
     return 0;
   }
   const bool wasZoomed = ::IsZoomed(m_hWnd) != FALSE;
-  HWND window = m_hWnd;
+  // Minimising, maximising and restoring send the window messages whose handlers may close it.
+  const std::shared_ptr<const bool> alive = m_pm.GetAliveToken();
   const LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  if (!::IsWindow(window)) return result;
+  if (!*alive || m_hWnd == nullptr) return result;
   const bool zoomed = ::IsZoomed(m_hWnd) != FALSE;
-  if (zoomed != wasZoomed) SyncMaxRestoreButtons(zoomed, L"maxbtn", L"restorebtn");
+  if (zoomed != wasZoomed) SyncMaxRestoreButtons(zoomed, maxName, restoreName);
   return result;
 }
 
@@ -245,7 +259,10 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&)
     ::ExitProcess(1);
     return -1;
   }
+  // InitWindow may close the window, and with it delete this object: nothing follows it.
+  const std::shared_ptr<const bool> alive = m_pm.GetAliveToken();
   m_pm.AttachDialog(root);
+  if (!*alive) return -1;
   m_pm.AddNotifier(this);
   __InitWindow();
   return 0;

@@ -71,6 +71,9 @@ protected:
   CControlUI* BuildSkin();
   // Shows or hides the window's maximise and restore buttons after the state changed.
   void SyncMaxRestoreButtons(bool maximized, LPCWSTR maxName, LPCWSTR restoreName);
+  // WM_SYSCOMMAND: close sends WM_CLOSE; the others run the default and then show the maximise or
+  // the restore button, as the new state asks.
+  LRESULT SysCommandKeepingButtons(UINT uMsg, WPARAM wParam, LPARAM lParam, LPCWSTR maxName, LPCWSTR restoreName);
 
   CPaintManagerUI m_pm;
 };

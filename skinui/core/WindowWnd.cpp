@@ -77,9 +77,11 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCWSTR name, DWORD style, DWORD exStyl
 {
   if (GetSuperClassName() != nullptr && !RegisterSuperclass()) return nullptr;
   if (GetSuperClassName() == nullptr && !RegisterWindowClass()) return nullptr;
-  m_hWnd = ::CreateWindowExW(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, hwndParent, menu,
-                             CPaintManagerUI::GetInstance(), this);
-  return m_hWnd;
+  // The handle is stored while the window is made (WM_NCCREATE) and cleared when it is gone. A window
+  // destroyed during its creation (WM_CREATE failing, an InitWindow that closes it) may have
+  // deleted this object in OnFinalMessage already, so nothing here touches it afterwards.
+  return ::CreateWindowExW(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, hwndParent, menu,
+                           CPaintManagerUI::GetInstance(), this);
 }
 
 HWND CWindowWnd::CreateUIWindow(HWND hwndParent, LPCWSTR name, DWORD style, DWORD exStyle)

@@ -1,10 +1,12 @@
 // Focus and tab order, Alt shortcuts, control timers and lookups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "HostWindow.h"
 #include "skinui/control/HorizontalLayoutUI.h"
+#include "skinui/control/RichEditUI.h"
 #include "skinui/control/VerticalLayoutUI.h"
 
 using namespace SkinUI;
@@ -37,6 +39,19 @@ public:
     if (event.kind == EventTimer) ticks.push_back(static_cast<UINT>(event.wParam));
   }
   std::vector<UINT> ticks;
+};
+
+class NotifyCount : public INotifyUI {
+public:
+  explicit NotifyCount(LPCWSTR type) : m_type(type) {}
+  void Notify(TNotifyUI& msg) override
+  {
+    if (msg.type == m_type) ++count;
+  }
+  int count = 0;
+
+private:
+  CUIString m_type;
 };
 
 class FocusTest : public ::testing::Test {
@@ -82,10 +97,46 @@ protected:
 
 TEST_F(FocusTest, TheFirstPaintFocusesTheFirstTabStop)
 {
+  NotifyCount setFocus(L"setfocus");
+  host.Manager().AddNotifier(&setFocus);
   EXPECT_EQ(Focus(), nullptr);
-  host.Paint();  // lays out, then asks for another paint that moves the focus
-  host.Paint();
+  ::UpdateWindow(host.Hwnd());  // the first paint of the shown window, and nothing else
+  HostWindow::Pump();
   EXPECT_EQ(Focus(), stops[0]);
+  EXPECT_EQ(setFocus.count, 1);
+  host.Paint();  // later paints leave the focus alone
+  EXPECT_EQ(Focus(), stops[0]);
+  EXPECT_EQ(setFocus.count, 1);
+  host.Manager().RemoveNotifier(&setFocus);
+}
+
+TEST_F(FocusTest, AClickIntoEitherOfTwoEditFieldsKeepsTheFocusThereAndTabMovesOn)
+{
+  for (int clicked : {0, 1}) {
+    SCOPED_TRACE(clicked == 0 ? "the first field" : "the second field");
+    auto* form = new CVerticalLayoutUI;
+    CRichEditUI* fields[2] = {};
+    for (CRichEditUI*& field : fields) {
+      field = new CRichEditUI;
+      field->SetFixedHeight(30);
+      field->SetWantTab(false);
+      form->Add(field);
+    }
+    auto* after = new TabStop;
+    after->SetFixedHeight(20);
+    form->Add(after);
+    host.Manager().AttachDialog(form);
+    host.Paint();
+    ASSERT_EQ(Focus(), fields[0]);
+
+    const LPARAM inside = MAKELPARAM(50, 15 + 30 * clicked);
+    host.Send(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    host.Send(WM_LBUTTONUP, 0, inside);
+    host.Paint();  // an unrelated paint
+    EXPECT_EQ(Focus(), fields[clicked]);
+    Tab();
+    EXPECT_EQ(Focus(), clicked == 0 ? static_cast<CControlUI*>(fields[1]) : after);
+  }
 }
 
 TEST_F(FocusTest, TabAndShiftTabWrapAndSkipWhatCannotTakeFocus)
@@ -156,6 +207,37 @@ TEST_F(FocusTest, TimersReuseTheirNativeIdsAndEndWithTheirControl)
   host.Send(WM_TIMER, 18, 0);
   EXPECT_TRUE(manager.SetTimer(stops[0], 1, 10));  // a fresh timer takes the next id
   host.Send(WM_TIMER, 19, 0);
+}
+
+TEST_F(FocusTest, NativeTimerIdsWrapPastTheIdsStillInUse)
+{
+  auto* steady = new TimerProbe;
+  auto* busy = new TimerProbe;
+  root->Add(steady);
+  root->Add(busy);
+  CPaintManagerUI& manager = host.Manager();
+  ASSERT_TRUE(manager.SetTimer(steady, 1, 10));
+  // More short-lived timers than there are native ids; each killed record keeps its id.
+  for (UINT id = 100; id < 400; ++id) {
+    ASSERT_TRUE(manager.SetTimer(busy, id, 1000));
+    ASSERT_TRUE(manager.KillTimer(busy, id));
+  }
+  ASSERT_TRUE(manager.SetTimer(busy, 7, 10));
+  auto runFor = [&](int milliseconds) {
+    steady->ticks.clear();
+    busy->ticks.clear();
+    for (int waited = 0; waited < milliseconds; waited += 5) {
+      ::Sleep(5);
+      HostWindow::Pump();
+    }
+  };
+  runFor(150);
+  EXPECT_FALSE(steady->ticks.empty());
+  EXPECT_NE(std::count(busy->ticks.begin(), busy->ticks.end(), 7u), 0) << "the new timer never fires";
+  ASSERT_TRUE(manager.KillTimer(busy, 7));
+  runFor(100);
+  EXPECT_FALSE(steady->ticks.empty()) << "killing the new timer stopped the other control's";
+  EXPECT_TRUE(busy->ticks.empty());
 }
 
 TEST_F(FocusTest, LookupsByNamePointAndClass)

@@ -376,6 +376,28 @@ TEST_F(HtmlTextTest, SingleLineAlignmentMovesTheWholeTextAndMultiLineAlignsEachL
   EXPECT_GE(box.top, (40 - LineHeight(1)) / 2);
 }
 
+TEST_F(HtmlTextTest, AnOverflowingSingleLineShowsTheSamePartAsPlainText)
+{
+  PixelCanvas html(300, 30), plain(300, 30);
+  const wchar_t* text = L"abcdefghijklmnopqrstuvwxyz";
+  const RECT rc = {100, 0, 180, 30};  // narrower than the text
+  ASSERT_GT(Width(html, text, 1), rc.right - rc.left);
+  for (UINT align : {static_cast<UINT>(DT_CENTER), static_cast<UINT>(DT_RIGHT)}) {
+    SCOPED_TRACE(align == DT_CENTER ? "centred" : "right-aligned");
+    Html(White(html), text, rc, DT_SINGLELINE | align);
+    White(plain);
+    RECT plainRc = rc;
+    HGDIOBJ old = ::SelectObject(plain.Dc(), manager().GetFont(1));
+    ::SetBkMode(plain.Dc(), TRANSPARENT);
+    ::SetTextColor(plain.Dc(), RGB(0, 0, 0));
+    ::DrawTextW(plain.Dc(), text, -1, &plainRc, DT_SINGLELINE | align);
+    ::SelectObject(plain.Dc(), old);
+    EXPECT_EQ(Differences(html, plain), 0);
+    EXPECT_GE(InkBox(html).left, rc.left);
+    EXPECT_LE(InkBox(html).right, rc.right);
+  }
+}
+
 TEST_F(HtmlTextTest, MalformedTextDrawsWhatItCanAndEnds)
 {
   std::vector<std::wstring> cases = {

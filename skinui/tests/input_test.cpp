@@ -93,6 +93,7 @@ protected:
     manager().AttachDialog(root);
     manager().AddNotifier(&notes);
     host.Paint();
+    manager().SetFocus(nullptr);  // the first paint focused "a"; the steps below start without focus
     events.clear();
     notes.entries.clear();
   }
@@ -173,6 +174,18 @@ TEST_F(InputTest, WheelLowWordTellsTheDirectionAndHoverFollows)
   EXPECT_EQ(TakeEvents(), (Events{"a:wheel", "a:enter", "a:move"}));
   host.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
   EXPECT_EQ(LOWORD(a->lastWheel), 0);
+}
+
+TEST_F(InputTest, ADragEnabledControlGetsItsMovesWhilePressed)
+{
+  a->SetDragEnable(true);
+  host.Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+  TakeEvents();
+  host.Send(WM_MOUSEMOVE, MK_LBUTTON, At(30, 12));
+  host.Send(WM_MOUSEMOVE, MK_LBUTTON, At(150, 12));
+  EXPECT_EQ(TakeEvents(), (Events{"a:move", "a:move"}));
+  host.Send(WM_LBUTTONUP, 0, At(150, 12));
+  EXPECT_EQ(TakeEvents(), (Events{"a:up"}));
 }
 
 TEST_F(InputTest, DoubleClickCapturesWithoutFocus)

@@ -2,7 +2,9 @@
 // and its painting: the update rectangle, WM_PRINTCLIENT and layered windows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostWindow.h"
@@ -10,6 +12,7 @@
 #include "TestFolder.h"
 #include "TestImages.h"
 #include "skinui/control/ContainerUI.h"
+#include "skinui/control/VerticalLayoutUI.h"
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/utils/TextConvert.h"
 
@@ -142,6 +145,32 @@ TEST_F(PaintCacheTest, ImageKeysCarryTheRequestedSizeAndFillColour)
   EXPECT_NE(m_first.GetImage(L"late.png"), shared);
 }
 
+TEST_F(PaintCacheTest, SwitchingHslOffGivesImagesTheirOwnColoursBack)
+{
+  m_folder.Write("red.png", SolidPng(1, 1, 0xFFFF0000u));
+  const TImageInfo* image = m_first.AddImage(L"red.png", nullptr, 0, 0, 0, 0, true, true);
+  ASSERT_NE(image, nullptr);
+  auto firstPixel = [image] {
+    BITMAP bitmap = {};
+    ::GetObjectW(image->hBitmap, sizeof(bitmap), &bitmap);
+    return *static_cast<const uint32_t*>(bitmap.bmBits);
+  };
+  short h = 0, s = 0, l = 0;
+  bool on = false;
+  CPaintManagerUI::SetHSL(true, 300, 100, 100);  // hue +120: red becomes green
+  CPaintManagerUI::GetHSL(&h, &s, &l, &on);
+  EXPECT_TRUE(on);
+  EXPECT_EQ(h, 300);
+  EXPECT_EQ(firstPixel(), 0xFF00FF00u);
+  CPaintManagerUI::SetHSL(false, 300, 100, 100);  // off, with the same values
+  CPaintManagerUI::GetHSL(&h, &s, &l, &on);
+  EXPECT_FALSE(on);
+  EXPECT_EQ(firstPixel(), 0xFFFF0000u);
+  // The defaults again, for the tests after this one.
+  CPaintManagerUI::SetHSL(true, 180, 100, 100);
+  CPaintManagerUI::SetHSL(false, 180, 100, 100);
+}
+
 TEST_F(PaintCacheTest, ParsedDescriptionsBelongToOneManager)
 {
   const TDrawInfo* first = m_first.GetDrawInfo(L"file='a.png' fade='100'", L"");
@@ -258,6 +287,38 @@ TEST_F(PaintTest, ALayeredWindowResizedWhileLayoutsAreLockedGetsBitmapsOfItsNewS
   EXPECT_EQ(shot.At(10, 10), 0xFFFF0000u);
   EXPECT_EQ(shot.At(150, 90), 0u) << "the root was not laid out again: the new part is transparent";
   m_host.Manager().LockUpdate(false);
+}
+
+TEST_F(PaintTest, AFloatingContainerKeepsItsPlaceWhenItLaysItselfOut)
+{
+  // The float sits at 10,10 inside a panel that starts 30 pixels down.
+  auto* root = new CVerticalLayoutUI;
+  auto* spacer = new CControlUI;
+  spacer->SetFixedHeight(30);
+  root->Add(spacer);
+  auto* panel = new CVerticalLayoutUI;
+  root->Add(panel);
+  auto* box = new CVerticalLayoutUI;
+  box->SetFloat(true);
+  box->SetFixedXY(SIZE{10, 10});
+  box->SetFixedWidth(50);
+  box->SetFixedHeight(20);
+  panel->Add(box);
+  m_host.Manager().AttachDialog(root);
+  m_host.Paint();
+  ASSERT_EQ(Text(box->GetPos()), "10,40,60,60");
+
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"a child added", [box] { box->Add(new CControlUI); }},
+      {"a new inset", [box] { box->SetInset(RECT{2, 2, 2, 2}); }},
+      {"an update asked for", [box] { box->NeedUpdate(); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.first);
+    step.second();
+    m_host.Paint();
+    EXPECT_EQ(Text(box->GetPos()), "10,40,60,60");
+  }
 }
 
 TEST_F(PaintTest, InvalidatingANegativeRectangleInvalidatesFromTheOrigin)

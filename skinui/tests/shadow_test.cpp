@@ -443,6 +443,21 @@ TEST_F(ShadowWindowTest, ChangingASettingRedrawsAVisibleShadow)
   EXPECT_GT(AlphaOf(canvas.At(8, 100)), 0);
 }
 
+TEST_F(ShadowWindowTest, NothingToDrawHidesTheOldPictureUntilThereIsOneAgain)
+{
+  Attach();
+  ASSERT_TRUE(ShadowVisible());
+  ASSERT_TRUE(Shadow().SetSize(0));
+  EXPECT_FALSE(ShadowVisible()) << "size 0";
+  // Moved and grown meanwhile, the shadow comes back around the window with its new picture.
+  ::SetWindowPos(host.Hwnd(), nullptr, 150, 120, 420, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(Shadow().SetSize(5));
+  EXPECT_TRUE(ShadowVisible());
+  ExpectAroundHost();
+  ASSERT_TRUE(Shadow().SetImage(L"no-such-shadow.png"));
+  EXPECT_FALSE(ShadowVisible()) << "an image that cannot be loaded";
+}
+
 TEST(ShadowLifetime, DestroyingTheParentDestroysTheShadowAndAParentMayOutliveItsShadow)
 {
   auto* host = new HostWindow(200, 100);
