@@ -76,6 +76,9 @@ void CMainFrame::InitWindow()
   if (progress != nullptr) progress->SetValue(0);
   m_installer.RaiseEventAsync(INSTALL_STATE_START);
   m_pm.SetDPI(110);
+  // The keyboard starts on the install button, as a dialog's default button: Return installs (the
+  // first control in the skin's order is the close button).
+  if (CControlUI* install = m_pm.FindControl(L"btn_Install")) m_pm.SetFocusNeeded(install);
 }
 
 LRESULT CMainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled)

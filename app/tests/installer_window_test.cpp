@@ -147,6 +147,18 @@ TEST_F(InstallerWindowTest, InstallsToTheFinishedPageAndStartsTheProduct)
   EXPECT_NE(m_installer->Output().find("Pexlite is installed in"), std::string::npos);
 }
 
+// The keyboard starts on the install button: Return installs, as a dialog's default button does.
+TEST_F(InstallerWindowTest, ReturnRightAfterTheStartInstalls)
+{
+  StartServices({});
+  Launch();
+  // Without a window manager the keyboard goes to the window under the pointer.
+  std::system(("xdotool mousemove " + std::to_string(m_origin.x + 40) + " " + std::to_string(m_origin.y + 300)).c_str());
+  InstallerProcess::Key("Return");
+  ASSERT_TRUE(WaitForEvents(2));
+  EXPECT_EQ(Events().back(), Event("INSTALL"));
+}
+
 TEST_F(InstallerWindowTest, AFailedDownloadShowsTheFailurePageAndARetrySucceeds)
 {
   StartServices({"--fail-downloads", "1"});
