@@ -1,6 +1,7 @@
 /* Starts a program and reports how long it took until its first top-level window was mapped, and its
- * resident memory one second later:  first_map <program> [arguments...]
- * Prints "<milliseconds> <resident KiB>" on standard output. Needs DISPLAY. */
+ * memory one second later:  first_map <program> [arguments...]
+ * Prints "<milliseconds> <RSS> <anonymous> <PSS> <USS>" on standard output, memory in KiB from
+ * /proc/PID/smaps_rollup (USS: private clean + private dirty). Needs DISPLAY. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -18,18 +19,29 @@ static double Now(void)
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-static long ResidentKiB(pid_t pid)
+struct Memory {
+  long rss, anonymous, pss, uss;
+};
+
+static struct Memory MemoryKiB(pid_t pid)
 {
+  struct Memory m = {-1, -1, -1, -1};
   char path[64];
-  snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+  snprintf(path, sizeof path, "/proc/%d/smaps_rollup", (int)pid);
   FILE* f = fopen(path, "r");
-  if (!f) return -1;
+  if (!f) return m;
   char line[256];
-  long kib = -1;
-  while (fgets(line, sizeof line, f))
-    if (sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  long value, privateClean = 0, privateDirty = 0;
+  while (fgets(line, sizeof line, f)) {
+    if (sscanf(line, "Rss: %ld kB", &value) == 1) m.rss = value;
+    else if (sscanf(line, "Pss: %ld kB", &value) == 1) m.pss = value;
+    else if (sscanf(line, "Anonymous: %ld kB", &value) == 1) m.anonymous = value;
+    else if (sscanf(line, "Private_Clean: %ld kB", &value) == 1) privateClean = value;
+    else if (sscanf(line, "Private_Dirty: %ld kB", &value) == 1) privateDirty = value;
+  }
   fclose(f);
-  return kib;
+  m.uss = privateClean + privateDirty;
+  return m;
 }
 
 int main(int argc, char** argv)
@@ -61,12 +73,12 @@ int main(int argc, char** argv)
     if (Now() - start > 20000) break;
   }
   usleep(1000 * 1000);
-  long rss = ResidentKiB(pid);
+  struct Memory memory = MemoryKiB(pid);
   kill(pid, SIGTERM);
   usleep(200 * 1000);
   kill(pid, SIGKILL);
   waitpid(pid, NULL, 0);
-  printf("%.1f %ld\n", mapped < 0 ? -1.0 : mapped - start, rss);
+  printf("%.1f %ld %ld %ld %ld\n", mapped < 0 ? -1.0 : mapped - start, memory.rss, memory.anonymous, memory.pss, memory.uss);
   XCloseDisplay(display);
   return mapped < 0 ? 1 : 0;
 }
