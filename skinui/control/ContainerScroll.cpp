@@ -228,7 +228,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
   // Horizontal bar first, then the vertical one in the same way. Showing or hiding a bar changes
   // the content rectangle, so the container lays itself out again.
   if (m_pHorizontalScrollBar != nullptr) {
-    const int over = cxRequired - (rc.right - rc.left);
+    const int over = ClampToLong(cxRequired - (static_cast<long long>(rc.right) - rc.left));
     if (over > 0 && !m_pHorizontalScrollBar->IsVisible()) {
       m_pHorizontalScrollBar->SetVisible(true);
       m_pHorizontalScrollBar->SetScrollRange(over);
@@ -241,7 +241,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
         m_pHorizontalScrollBar->SetScrollRange(0);
         SetPos(m_rcItem, true);
       } else {
-        RECT bar = {rc.left, rc.bottom, rc.right, rc.bottom + m_pHorizontalScrollBar->GetFixedHeight()};
+        RECT bar = {rc.left, rc.bottom, rc.right, ClampToLong(static_cast<long long>(rc.bottom) + m_pHorizontalScrollBar->GetFixedHeight())};
         m_pHorizontalScrollBar->SetPos(bar, true);
         if (m_pHorizontalScrollBar->GetScrollRange() != over) {
           const int oldPos = m_pHorizontalScrollBar->GetScrollPos();
@@ -253,7 +253,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
   }
 
   if (m_pVerticalScrollBar != nullptr) {
-    const int over = cyRequired - (rc.bottom - rc.top);
+    const int over = ClampToLong(cyRequired - (static_cast<long long>(rc.bottom) - rc.top));
     if (over > 0 && !m_pVerticalScrollBar->IsVisible()) {
       m_pVerticalScrollBar->SetVisible(true);
       m_pVerticalScrollBar->SetScrollRange(over);
@@ -266,7 +266,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
         m_pVerticalScrollBar->SetScrollRange(0);
         SetPos(m_rcItem, true);
       } else {
-        RECT bar = {rc.right, rc.top, rc.right + m_pVerticalScrollBar->GetFixedWidth(), rc.bottom};
+        RECT bar = {rc.right, rc.top, ClampToLong(static_cast<long long>(rc.right) + m_pVerticalScrollBar->GetFixedWidth()), rc.bottom};
         m_pVerticalScrollBar->SetPos(bar, true);
         if (m_pVerticalScrollBar->GetScrollRange() != over) {
           const int oldPos = m_pVerticalScrollBar->GetScrollPos();

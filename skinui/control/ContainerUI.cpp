@@ -74,7 +74,8 @@ bool CContainerUI::Add(CControlUI* control)
   if (control == nullptr) return false;
   if (m_pManager != nullptr) m_pManager->InitControls(control, this);
   if (IsVisible()) NeedUpdate();
-  else control->SetInternVisible(false);
+  // A child moved here from a hidden container is shown again, and one moved into a hidden one hides.
+  control->SetInternVisible(IsVisible());
   return m_items.Add(control);
 }
 
@@ -83,7 +84,8 @@ bool CContainerUI::AddAt(CControlUI* control, int index)
   if (control == nullptr) return false;
   if (m_pManager != nullptr) m_pManager->InitControls(control, this);
   if (IsVisible()) NeedUpdate();
-  else control->SetInternVisible(false);
+  // A child moved here from a hidden container is shown again, and one moved into a hidden one hides.
+  control->SetInternVisible(IsVisible());
   return m_items.InsertAt(index, control);
 }
 
