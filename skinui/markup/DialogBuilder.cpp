@@ -32,7 +32,7 @@ BYTE LowByte(int value)
 // below each of them; a skin that includes itself, repeats includes or nests without end stops at
 // one of them instead of filling the stack or the memory.
 // Includes nested deeper than this are skipped (a skin that includes itself, directly or through
-// other skins).
+// other skins); passing the other bounds fails the whole build.
 constexpr int kMaxIncludeDepth = 16;
 // Levels of control elements, counted across included skins. Every pass over the tree (attaching,
 // layout, painting, destruction) recurses once per level.
@@ -60,9 +60,10 @@ bool BuildFailed()
   return !t_build.failure.IsEmpty();
 }
 
-void FailBuild(LPCWSTR reason)
+// Records the first bound the build passed; `reason` names the bound with one %d.
+void FailBuild(LPCWSTR reason, int bound)
 {
-  if (!BuildFailed()) t_build.failure = reason;
+  if (!BuildFailed()) t_build.failure.Format(reason, bound);
 }
 
 }  // namespace
@@ -258,10 +259,6 @@ void CDialogBuilder::ApplyWindowAttributes(const CXmlNodeUI& root, CPaintManager
 CControlUI* CDialogBuilder::Parse(const CXmlNodeUI& element, CControlUI* parent, CPaintManagerUI* manager,
                                   CLangPackageUI* langPackage)
 {
-  if (t_build.nesting >= kMaxNesting) {
-    FailBuild(L"the skin nests controls more than 256 levels deep");
-    return nullptr;
-  }
   ++t_build.nesting;
   IContainerUI* container = nullptr;
   bool containerAsked = false;
@@ -274,8 +271,12 @@ CControlUI* CDialogBuilder::Parse(const CXmlNodeUI& element, CControlUI* parent,
       IncludeSkin(node, parent, manager);
       continue;
     }
+    if (t_build.nesting > kMaxNesting) {
+      FailBuild(L"the skin nests controls more than %d levels deep", kMaxNesting);
+      break;
+    }
     if (t_build.controls >= kMaxControls) {
-      FailBuild(L"the skin and its includes make more than 600000 controls");
+      FailBuild(L"the skin and its includes make more than %d controls", kMaxControls);
       break;
     }
 
@@ -378,7 +379,7 @@ void CDialogBuilder::IncludeSkin(const CXmlNodeUI& node, CControlUI* parent, CPa
   ++t_build.includeDepth;
   for (int i = 0; i < count && !BuildFailed(); ++i) {
     if (t_build.includedSkins >= kMaxIncludedSkins) {
-      FailBuild(L"the skin includes more than 1024 skins");
+      FailBuild(L"the skin includes more than %d skins", kMaxIncludedSkins);
       break;
     }
     ++t_build.includedSkins;

@@ -393,6 +393,7 @@ TEST_F(BuilderTest, HostileSkinsEndWithAClearFailure)
     return xml + "</Window>";
   };
   m_folder.Write("deep.xml", nested(100000));
+  m_folder.Write("deep257.xml", nested(257));
   m_folder.Write("self4.xml", "<Window><Include source=\"self4.xml\" count=\"4\"/><Control/></Window>");
   m_folder.Write("one.xml", "<Window><Control/></Window>");
   m_folder.Write("fan.xml", "<Window><Include source=\"one.xml\" count=\"2147483647\"/></Window>");
@@ -401,6 +402,7 @@ TEST_F(BuilderTest, HostileSkinsEndWithAClearFailure)
     const char* reason;
   } cases[] = {
       {"deep.xml", "256 levels"},
+      {"deep257.xml", "256 levels"},
       {"self4.xml", "1024 skins"},
       {"<Window><VerticalLayout><Include source=\"fan.xml\"/></VerticalLayout></Window>", "1024 skins"},
   };
