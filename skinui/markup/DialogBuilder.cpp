@@ -66,6 +66,16 @@ void FailBuild(LPCWSTR reason, int bound)
   if (!BuildFailed()) t_build.failure.Format(reason, bound);
 }
 
+// Deletes a control that the build made but keeps nowhere. While its attributes were applied it was
+// attached to the manager, which may have listed it (an option in its group): attached again, its
+// destructor takes it out of the manager's lists.
+void Discard(CControlUI* control, CPaintManagerUI* manager)
+{
+  if (control == nullptr) return;
+  if (manager != nullptr) control->SetManager(manager, nullptr, false);
+  delete control;
+}
+
 }  // namespace
 
 CXmlDocumentUI* CDialogBuilder::GetMarkup()
@@ -133,7 +143,7 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
   if (container != nullptr) {
     while (container->GetCount() > childrenBefore) container->RemoveAt(container->GetCount() - 1);
   } else if (parent == nullptr) {
-    delete result;
+    Discard(result, manager);
   }
   return nullptr;
 }
@@ -288,7 +298,7 @@ CControlUI* CDialogBuilder::Parse(const CXmlNodeUI& element, CControlUI* parent,
 
     if (node.first_child()) Parse(node, control, manager, langPackage);
     if (BuildFailed()) {
-      delete control;
+      Discard(control, manager);
       break;
     }
 
@@ -297,7 +307,7 @@ CControlUI* CDialogBuilder::Parse(const CXmlNodeUI& element, CControlUI* parent,
       containerAsked = true;
     }
     if (parent != nullptr && container == nullptr) {
-      delete control;
+      Discard(control, manager);
       result = nullptr;
       break;
     }
@@ -305,17 +315,17 @@ CControlUI* CDialogBuilder::Parse(const CXmlNodeUI& element, CControlUI* parent,
     // initialises it with its name and attributes in place; any other parent takes it first.
     const bool liveParent = parent != nullptr && parent->GetManager() != nullptr;
     if (parent != nullptr && !liveParent && !container->Add(control)) {
-      delete control;
+      Discard(control, manager);
       continue;
     }
     ApplyElement(control, node, tag, manager);
     if (liveParent && !container->Add(control)) {
-      delete control;
+      Discard(control, manager);
       continue;
     }
     if (parent == nullptr && result != nullptr) {
       // Only the first control without a parent is handed back; nobody could reach another one.
-      delete control;
+      Discard(control, manager);
       continue;
     }
     ++t_build.keptControls;
@@ -394,7 +404,7 @@ void CDialogBuilder::IncludeSkin(const CXmlNodeUI& node, CControlUI* parent, CPa
       built = nested.Create(STRINGorID(source.as_string()), nullptr, m_pCallback, manager, parent);
     }
     // Without a parent the included controls belong to nobody: they never become this level's result.
-    if (parent == nullptr) delete built;
+    if (parent == nullptr) Discard(built, manager);
     // A repeat that added nothing (a missing or broken skin, a parent that takes no children) would
     // add nothing every time: a huge count must not turn that into hours of retrying.
     if (t_build.keptControls == keptBefore) break;

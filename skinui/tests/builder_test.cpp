@@ -335,6 +335,20 @@ TEST_F(BuilderTest, IncludeRepeatsASkinThatOnlyIncludesAnother)
   EXPECT_EQ(static_cast<CContainerUI*>(root->GetInterface(L"Container"))->GetCount(), 6);
 }
 
+// A grouped option that the build deletes (a second top-level control, a child its parent refused)
+// leaves its group: selecting the kept one must not reach it.
+TEST_F(BuilderTest, DeletedOptionsLeaveTheirGroup)
+{
+  HostWindow host;
+  std::unique_ptr<CControlUI> first(
+      Build("<Window><Option name=\"a\" group=\"g\"/><Option name=\"b\" group=\"g\"/></Window>", &host.Manager()));
+  ASSERT_NE(first, nullptr);
+  CStdPtrArray* group = host.Manager().GetOptionGroup(L"g");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetSize(), 1);
+  EXPECT_EQ(group->GetAt(0), first.get());
+}
+
 // An Include at the top level, where there is no parent, builds controls that nobody owns: they are
 // deleted, they never become the result.
 TEST_F(BuilderTest, ATopLevelIncludeKeepsNothing)
