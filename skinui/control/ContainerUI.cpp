@@ -345,41 +345,49 @@ void CContainerUI::SetFloatPos(int index)
   auto* child = GetItemAt(index);
   if (child == nullptr || !child->IsVisible() || !child->IsFloat()) return;
 
-  const LONG W = m_rcItem.right - m_rcItem.left;
-  const LONG H = m_rcItem.bottom - m_rcItem.top;
+  // Positions and sizes may each be as large as an int holds: the sums are taken in 64 bits and the
+  // rectangle saturates.
+  using Span = long long;
+  const Span W = Span{m_rcItem.right} - m_rcItem.left;
+  const Span H = Span{m_rcItem.bottom} - m_rcItem.top;
   const SIZE xy = child->GetFixedXY();
-  const LONG w = child->GetFixedWidth();
-  const LONG h = child->GetFixedHeight();
+  const Span w = child->GetFixedWidth();
+  const Span h = child->GetFixedHeight();
   const UINT align = child->GetFloatAlign();
   const TPercentInfo percent = child->GetFloatPercent();
-  RECT rc = {0, 0, 0, 0};
+  Span left = 0, top = 0, right = 0, bottom = 0;
 
   if (align != 0) {
     // Aligned: centre or right (bottom) ignore the fixed position.
-    rc = RECT{0, 0, w, h};
-    const LONG dx = (align & DT_CENTER) ? (W - w) / 2 : (align & DT_RIGHT) ? W - w : xy.cx;
-    const LONG dy = (align & DT_VCENTER) ? (H - h) / 2 : (align & DT_BOTTOM) ? H - h : xy.cy;
-    ::OffsetRect(&rc, dx + m_rcItem.left, dy + m_rcItem.top);
+    const Span dx = (align & DT_CENTER) ? (W - w) / 2 : (align & DT_RIGHT) ? W - w : xy.cx;
+    const Span dy = (align & DT_VCENTER) ? (H - h) / 2 : (align & DT_BOTTOM) ? H - h : xy.cy;
+    left = m_rcItem.left + dx;
+    top = m_rcItem.top + dy;
+    right = left + w;
+    bottom = top + h;
   } else if (percent.left != 0 || percent.top != 0 || percent.right != 0 || percent.bottom != 0) {
-    rc.left = m_rcItem.left + static_cast<LONG>(W * percent.left) + xy.cx;
-    rc.top = m_rcItem.top + static_cast<LONG>(H * percent.top) + xy.cy;
-    rc.right = m_rcItem.left + static_cast<LONG>(W * percent.right) + w + xy.cx;
-    rc.bottom = m_rcItem.top + static_cast<LONG>(H * percent.bottom) + h + xy.cy;
+    left = m_rcItem.left + static_cast<Span>(W * percent.left) + xy.cx;
+    top = m_rcItem.top + static_cast<Span>(H * percent.top) + xy.cy;
+    right = m_rcItem.left + static_cast<Span>(W * percent.right) + w + xy.cx;
+    bottom = m_rcItem.top + static_cast<Span>(H * percent.bottom) + h + xy.cy;
   } else {
-    rc = RECT{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + w, m_rcItem.top + xy.cy + h};
+    left = m_rcItem.left + Span{xy.cx};
+    top = m_rcItem.top + Span{xy.cy};
+    right = left + w;
+    bottom = top + h;
     const POINT position = child->GetFloatPosition();
     if (position.x != 0 && xy.cx == 0) {
-      rc.left = m_rcItem.left + position.x * W / 100;
-      rc.right = rc.left + w;
+      left = m_rcItem.left + position.x * W / 100;
+      right = left + w;
     }
     if (position.y != 0 && xy.cy == 0) {
-      rc.top = m_rcItem.top + position.y * H / 100;
-      rc.bottom = rc.top + h;
+      top = m_rcItem.top + position.y * H / 100;
+      bottom = top + h;
     }
-    if (child->GetFixedWidthPercent() != 0 && w == 0) rc.right = rc.left + child->GetFixedWidthPercent() * W / 100;
-    if (child->GetFixedHeightPercent() != 0 && h == 0) rc.bottom = rc.top + child->GetFixedHeightPercent() * H / 100;
+    if (child->GetFixedWidthPercent() != 0 && w == 0) right = left + child->GetFixedWidthPercent() * W / 100;
+    if (child->GetFixedHeightPercent() != 0 && h == 0) bottom = top + child->GetFixedHeightPercent() * H / 100;
   }
-  child->SetPos(rc, false);
+  child->SetPos(RECT{ClampToLong(left), ClampToLong(top), ClampToLong(right), ClampToLong(bottom)}, false);
 }
 
 SIZE CContainerUI::EstimateSize(SIZE available)

@@ -222,11 +222,7 @@ void COptionUI::PaintText(HDC hDC)
   if (!IsEnabled()) color = m_dwDisabledTextColor;
   const int font = m_iSelectedFont != -1 ? m_iSelectedFont : m_iFont;
   const RECT padding = ScaleValue(m_rcTextPadding);
-  RECT rc = m_rcItem;
-  rc.left += padding.left;
-  rc.right -= padding.right;
-  rc.top += padding.top;
-  rc.bottom -= padding.bottom;
+  RECT rc = DeflatedRect(m_rcItem, padding);
   DrawLabelText(hDC, rc, text, color, font, m_uTextStyle);
 }
 

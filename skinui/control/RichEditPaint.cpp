@@ -76,8 +76,7 @@ void CRichEditUI::SetPos(RECT rc, bool needInvalidate)
   const RECT content = PlaceTextArea(m_rcItem);
   if (m_pTwh != nullptr) {
     const RECT padding = ScaleValue(m_rcTextPadding);
-    RECT area = {content.left + padding.left, content.top + padding.top, content.right - padding.right,
-                 content.bottom - padding.bottom};
+    RECT area = DeflatedRect(content, padding);
     if (area.right < area.left) area.right = area.left;
     if (area.bottom < area.top) area.bottom = area.top;
     m_pTwh->SetClientRect(&area);
@@ -109,14 +108,15 @@ SIZE CRichEditUI::EstimateSize(SIZE available)
   // The services' natural size of the text, given the width the field has, plus the padding.
   SIZE size = CControlUI::EstimateSize(available);
   const RECT padding = ScaleValue(m_rcTextPadding);
-  LONG width = (m_bAutoCalcWidth || size.cx <= 0 ? available.cx : size.cx) - padding.left - padding.right;
+  LONG width = ClampToLong(static_cast<long long>(m_bAutoCalcWidth || size.cx <= 0 ? available.cx : size.cx) -
+                           padding.left - padding.right);
   LONG height = 0;
   SIZEL extent = {0, 0};
   if (width < 1) width = 1;
   m_pTwh->GetTextServices()->TxGetNaturalSize(DVASPECT_CONTENT, m_pManager->GetPaintDC(), nullptr, nullptr,
                                               TXTNS_FITTOCONTENT, &extent, &width, &height);
-  if (m_bAutoCalcWidth) size.cx = width + padding.left + padding.right;
-  if (m_bAutoCalcHeight) size.cy = height + padding.top + padding.bottom;
+  if (m_bAutoCalcWidth) size.cx = ClampToLong(static_cast<long long>(width) + padding.left + padding.right);
+  if (m_bAutoCalcHeight) size.cy = ClampToLong(static_cast<long long>(height) + padding.top + padding.bottom);
   return size;
 }
 
@@ -220,8 +220,7 @@ void CRichEditUI::PaintTipValue(HDC hDC)
   const CUIString tip = GetTipValue();
   if (tip.IsEmpty()) return;
   const RECT padding = ScaleValue(m_rcTextPadding);
-  RECT rc = {m_rcItem.left + padding.left, m_rcItem.top + padding.top, m_rcItem.right - padding.right,
-             m_rcItem.bottom - padding.bottom};
+  RECT rc = DeflatedRect(m_rcItem, padding);
   UINT style = m_uTipValueAlign;
   if (!IsMultiLine()) style |= DT_VCENTER;
   CRenderEngine::DrawText(hDC, m_pManager, rc, tip, m_dwTipValueColor, m_iFont, style);

@@ -246,3 +246,33 @@ TEST(LinearLayout, AutoSizedContainersSumTheirChildren)
   // 10 + 20 + 2 + 3 + 3 + 4 = 42, centred in 100.
   tree.CheckSizes({{"inner", {29, 0, 71, 10}}, {"i1", {32, 0, 42, 10}}, {"i2", {47, 0, 67, 10}}});
 }
+
+// Sizes, paddings and positions as large as an int holds: both layouts and float placement sum in
+// 64 bits and the rectangles saturate at the ends of the range, in both axes alike.
+TEST(LinearLayout, NumbersAtTheEndsOfTheRangeSaturate)
+{
+  const LONG kMax = 2147483647;
+  for (bool vertical : {true, false}) {
+    LayoutTree tree;
+    const std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> box = {
+        {L"childpadding", L"2147483647"}, {L"inset", L"-2147483648,-2147483648,2147483647,2147483647"}};
+    CContainerUI* layout = vertical ? static_cast<CContainerUI*>(tree.MakeRoot<CVerticalLayoutUI>("box", box))
+                                    : static_cast<CContainerUI*>(tree.MakeRoot<CHorizontalLayoutUI>("box", box));
+    layout->Add(tree.Make("huge", {{L"width", L"2147483647"}, {L"height", L"2147483647"},
+                                   {L"padding", L"2147483647,2147483647,2147483647,2147483647"}}));
+    layout->Add(tree.Make("after"));
+    layout->Add(tree.Make("far", {{L"float", L"true"}, {L"pos", L"-2147483648,-2147483648,2147483647,2147483647"}}));
+    layout->Add(tree.Make("fraction", {{L"float", L"nan,1e30,-1e30,0.5"}, {L"width", L"2147483647"}}));
+    layout->SetPos(RECT{0, 0, 400, 300});
+    const RECT far = tree.Get("far")->GetPos();
+    EXPECT_EQ(far.left, kMax) << vertical;
+    EXPECT_EQ(far.right, kMax) << vertical;
+    const RECT after = tree.Get("after")->GetPos();
+    EXPECT_EQ(vertical ? after.top : after.left, kMax) << vertical;
+    const RECT fraction = tree.Get("fraction")->GetPos();
+    EXPECT_EQ(fraction.left, 0) << vertical;
+    EXPECT_EQ(fraction.top, 300) << vertical;
+    EXPECT_EQ(fraction.right, kMax - 400) << vertical;  // -1 of the width, plus the width it asks for
+    EXPECT_EQ(fraction.bottom, 300) << vertical;  // below the top: the rectangle is made empty
+  }
+}
