@@ -98,23 +98,32 @@ void CContainerUI::LineDown()
   SetScrollPos(pos);
 }
 
+namespace {
+
+// What a page scrolls: the content's extent along the axis, less the bar that crosses it. Item and
+// inset may be as large as an int holds, so the extent is taken in 64 bits.
+long long PageExtent(const RECT& item, const RECT& inset, CScrollBarUI* crossingBar, bool vertical)
+{
+  long long page = vertical ? static_cast<long long>(item.bottom) - item.top - inset.top - inset.bottom
+                            : static_cast<long long>(item.right) - item.left - inset.left - inset.right;
+  if (crossingBar != nullptr && crossingBar->IsVisible())
+    page -= vertical ? crossingBar->GetFixedHeight() : crossingBar->GetFixedWidth();
+  return page;
+}
+
+}  // namespace
+
 void CContainerUI::PageUp()
 {
   SIZE pos = GetScrollPos();
-  int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
-  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    page -= m_pHorizontalScrollBar->GetFixedHeight();
-  pos.cy -= page;
+  pos.cy = ClampToLong(pos.cy - PageExtent(m_rcItem, m_rcInset, m_pHorizontalScrollBar, true));
   SetScrollPos(pos);
 }
 
 void CContainerUI::PageDown()
 {
   SIZE pos = GetScrollPos();
-  int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
-  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    page -= m_pHorizontalScrollBar->GetFixedHeight();
-  pos.cy += page;
+  pos.cy = ClampToLong(pos.cy + PageExtent(m_rcItem, m_rcInset, m_pHorizontalScrollBar, true));
   SetScrollPos(pos);
 }
 
@@ -151,20 +160,14 @@ void CContainerUI::LineRight()
 void CContainerUI::PageLeft()
 {
   SIZE pos = GetScrollPos();
-  int page = m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
-  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    page -= m_pVerticalScrollBar->GetFixedWidth();
-  pos.cx -= page;
+  pos.cx = ClampToLong(pos.cx - PageExtent(m_rcItem, m_rcInset, m_pVerticalScrollBar, false));
   SetScrollPos(pos);
 }
 
 void CContainerUI::PageRight()
 {
   SIZE pos = GetScrollPos();
-  int page = m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
-  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    page -= m_pVerticalScrollBar->GetFixedWidth();
-  pos.cx += page;
+  pos.cx = ClampToLong(pos.cx + PageExtent(m_rcItem, m_rcInset, m_pVerticalScrollBar, false));
   SetScrollPos(pos);
 }
 

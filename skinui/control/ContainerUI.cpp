@@ -253,22 +253,20 @@ void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool
 
 RECT CContainerUI::ContentRect() const
 {
-  RECT rc = m_rcItem;
-  rc.left += m_rcInset.left;
-  rc.top += m_rcInset.top;
-  rc.right -= m_rcInset.right;
-  rc.bottom -= m_rcInset.bottom;
+  // Insets and positions may be as large as an int holds: the sums saturate.
+  using Span = long long;
+  RECT rc = DeflatedRect(m_rcItem, m_rcInset);
   if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible()) {
-    rc.top -= m_pVerticalScrollBar->GetScrollPos();
-    rc.bottom -= m_pVerticalScrollBar->GetScrollPos();
-    rc.bottom += m_pVerticalScrollBar->GetScrollRange();
-    rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    const Span position = m_pVerticalScrollBar->GetScrollPos();
+    rc.top = ClampToLong(rc.top - position);
+    rc.bottom = ClampToLong(rc.bottom - position + m_pVerticalScrollBar->GetScrollRange());
+    rc.right = ClampToLong(Span{rc.right} - m_pVerticalScrollBar->GetFixedWidth());
   }
   if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible()) {
-    rc.left -= m_pHorizontalScrollBar->GetScrollPos();
-    rc.right -= m_pHorizontalScrollBar->GetScrollPos();
-    rc.right += m_pHorizontalScrollBar->GetScrollRange();
-    rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+    const Span position = m_pHorizontalScrollBar->GetScrollPos();
+    rc.left = ClampToLong(rc.left - position);
+    rc.right = ClampToLong(rc.right - position + m_pHorizontalScrollBar->GetScrollRange());
+    rc.bottom = ClampToLong(Span{rc.bottom} - m_pHorizontalScrollBar->GetFixedHeight());
   }
   return rc;
 }
@@ -276,22 +274,33 @@ RECT CContainerUI::ContentRect() const
 RECT CContainerUI::InnerRect(bool scaledInset) const
 {
   RECT inset = scaledInset ? GetInset() : m_rcInset;
-  RECT rc = m_rcItem;
-  rc.left += inset.left;
-  rc.top += inset.top;
-  rc.right -= inset.right;
-  rc.bottom -= inset.bottom;
   if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    inset.right = ClampToLong(static_cast<long long>(inset.right) + m_pVerticalScrollBar->GetFixedWidth());
   if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
-  return rc;
+    inset.bottom = ClampToLong(static_cast<long long>(inset.bottom) + m_pHorizontalScrollBar->GetFixedHeight());
+  return DeflatedRect(m_rcItem, inset);
 }
 
 RECT CContainerUI::GetClientPos() const
 {
   return ContentRect();
 }
+
+namespace {
+
+// A child of a plain container: at the content's top-left corner, the content's size held to the
+// child's limits. The content may span more than an int: the extents saturate.
+RECT PlacedInContent(const RECT& content, CControlUI* child)
+{
+  using Span = long long;
+  Span width = Span{content.right} - content.left;
+  width = std::min<Span>(std::max<Span>(width, child->GetMinWidth()), child->GetMaxWidth());
+  Span height = Span{content.bottom} - content.top;
+  height = std::min<Span>(std::max<Span>(height, child->GetMinHeight()), child->GetMaxHeight());
+  return RECT{content.left, content.top, ClampToLong(content.left + width), ClampToLong(content.top + height)};
+}
+
+}  // namespace
 
 void CContainerUI::SetPos(RECT rc, bool needInvalidate)
 {
@@ -306,13 +315,7 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate)
       SetFloatPos(i);
       continue;
     }
-    int width = content.right - content.left;
-    width = std::max(width, child->GetMinWidth());
-    width = std::min(width, child->GetMaxWidth());
-    int height = content.bottom - content.top;
-    height = std::max(height, child->GetMinHeight());
-    height = std::min(height, child->GetMaxHeight());
-    child->SetPos(RECT{content.left, content.top, content.left + width, content.top + height}, false);
+    child->SetPos(PlacedInContent(content, child), false);
   }
 }
 
@@ -332,11 +335,7 @@ bool CContainerUI::CalcPos(CControlUI* child, RECT& rc)
 {
   const RECT content = ContentRect();
   if (m_items.Find(child) < 0 || child->IsFloat()) return false;
-  int width = content.right - content.left;
-  width = std::min(std::max(width, child->GetMinWidth()), child->GetMaxWidth());
-  int height = content.bottom - content.top;
-  height = std::min(std::max(height, child->GetMinHeight()), child->GetMaxHeight());
-  rc = RECT{content.left, content.top, content.left + width, content.top + height};
+  rc = PlacedInContent(content, child);
   return true;
 }
 
@@ -396,19 +395,23 @@ SIZE CContainerUI::EstimateSize(SIZE available)
     return m_szAnimationCurrent;
   if (!m_bAutoCalcWidth && !m_bAutoCalcHeight) return CControlUI::EstimateSize(available);
 
-  SIZE total = {0, 0};
+  // Sums of many sizes, paddings and insets are taken in 64 bits and saturate.
+  long long totalWidth = 0;
+  long long totalHeight = 0;
   for (int i = 0; i < m_items.GetSize(); ++i) {
     auto* child = static_cast<CControlUI*>(m_items[i]);
     if (!child->IsVisible()) continue;
     const SIZE size = child->EstimateSize(available);
     const RECT padding = child->GetPadding();
-    total.cx += size.cx + padding.left + padding.right;
-    total.cy += size.cy + padding.top + padding.bottom;
+    totalWidth += static_cast<long long>(size.cx) + padding.left + padding.right;
+    totalHeight += static_cast<long long>(size.cy) + padding.top + padding.bottom;
   }
-  const int gaps = m_items.GetSize() > 1 ? m_items.GetSize() - 1 : 0;
+  const long long gaps = m_items.GetSize() > 1 ? m_items.GetSize() - 1 : 0;
   SIZE result = {0, 0};
-  if (m_bAutoCalcWidth) result.cx = total.cx + m_rcInset.left + m_rcInset.right + m_iChildPadding * gaps;
-  if (m_bAutoCalcHeight) result.cy = total.cy + m_rcInset.top + m_rcInset.bottom + m_iChildPadding * gaps;
+  if (m_bAutoCalcWidth)
+    result.cx = ClampToLong(totalWidth + m_rcInset.left + m_rcInset.right + m_iChildPadding * gaps);
+  if (m_bAutoCalcHeight)
+    result.cy = ClampToLong(totalHeight + m_rcInset.top + m_rcInset.bottom + m_iChildPadding * gaps);
   return result;
 }
 
@@ -438,15 +441,7 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT fl
   }
 
   if (!hitTest || m_bMouseChildEnabled) {
-    RECT content = m_rcItem;
-    content.left += m_rcInset.left;
-    content.top += m_rcInset.top;
-    content.right -= m_rcInset.right;
-    content.bottom -= m_rcInset.bottom;
-    if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-      content.right -= m_pVerticalScrollBar->GetFixedWidth();
-    if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-      content.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+    const RECT content = InnerRect(false);
 
     const int count = m_items.GetSize();
     const bool topFirst = (flags & FindTopFirst) != 0;

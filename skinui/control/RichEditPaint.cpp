@@ -37,23 +37,20 @@ RECT CRichEditUI::PlaceTextArea(RECT rc)
 {
   if (!IsMultiLine() && (m_uVAlign & (kVAlignCenter | kVAlignBottom)) != 0) {
     const int h = SingleLineHeight();
+    using Span = long long;  // the item may span more than an int
     if (m_uVAlign & kVAlignCenter) {
-      rc.top += (rc.bottom - h - rc.top) / 2;
-      rc.bottom -= (rc.bottom - h - rc.top) / 2;
+      rc.top = ClampToLong(rc.top + (Span{rc.bottom} - h - rc.top) / 2);
+      rc.bottom = ClampToLong(rc.bottom - (Span{rc.bottom} - h - rc.top) / 2);
     } else {
-      rc.top = rc.bottom - h;
+      rc.top = ClampToLong(Span{rc.bottom} - h);
     }
   }
-  const RECT inset = GetInset();
-  rc.left += inset.left;
-  rc.top += inset.top;
-  rc.right -= inset.right;
-  rc.bottom -= inset.bottom;
+  RECT inset = GetInset();
   if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    inset.right = ClampToLong(static_cast<long long>(inset.right) + m_pVerticalScrollBar->GetFixedWidth());
   if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
-  return rc;
+    inset.bottom = ClampToLong(static_cast<long long>(inset.bottom) + m_pHorizontalScrollBar->GetFixedHeight());
+  return DeflatedRect(rc, inset);
 }
 
 // Step 2: the bars beside the content rectangle.

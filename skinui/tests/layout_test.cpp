@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "skinui/control/ContainerUI.h"
 #include "skinui/control/HorizontalLayoutUI.h"
 #include "skinui/control/VerticalLayoutUI.h"
 #include "skinui/core/PaintManagerUI.h"
@@ -275,4 +276,27 @@ TEST(LinearLayout, NumbersAtTheEndsOfTheRangeSaturate)
     EXPECT_EQ(fraction.right, kMax - 400) << vertical;  // -1 of the width, plus the width it asks for
     EXPECT_EQ(fraction.bottom, 300) << vertical;  // below the top: the rectangle is made empty
   }
+
+  // A plain container with insets at both ends: its child sits at the content's corner with its
+  // largest size (the content is wider than an int), and hit testing measures the same content.
+  LayoutTree tree;
+  auto* plain = tree.MakeRoot<CContainerUI>("plain", {{L"inset", L"-2147483648,-2147483648,-2147483648,-2147483648"}});
+  plain->Add(tree.Make("inside"));
+  plain->SetPos(RECT{0, 0, 400, 300});
+  tree.CheckSizes({{"inside", {-kMax - 1, -kMax - 1, -kMax - 1 + 9999, -kMax - 1 + 9999}}});
+  POINT point = {10, 10};
+  EXPECT_EQ(plain->FindControl([](CControlUI* control, LPVOID) -> CControlUI* { return control; }, &point,
+                               4 /* hit test */),
+            plain);
+
+  // Auto sizes and page steps of such a container saturate as well.
+  plain->SetAttribute(L"inset", L"2147483647,2147483647,2147483647,2147483647");
+  plain->SetAttribute(L"autocalcwidth", L"true");
+  plain->SetAttribute(L"autocalcheight", L"true");
+  const SIZE estimate = plain->EstimateSize(SIZE{400, 300});
+  EXPECT_EQ(estimate.cx, kMax);
+  EXPECT_EQ(estimate.cy, kMax);
+  plain->PageDown();
+  plain->PageRight();
+  EXPECT_EQ(plain->GetScrollPos().cy, 0);  // no scroll bar: nothing to move
 }
