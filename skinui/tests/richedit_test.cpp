@@ -946,3 +946,18 @@ TEST_F(RichEditTest, TextRangesEndAtTheEndOfTheText)
   for (const Case& c : cases)
     EXPECT_EQ(edit->GetTextRange(c.start, c.end), c.text) << c.start << ".." << c.end;
 }
+
+// Insets and text paddings at the ends of the int range: the text area is placed and handed to the
+// text services without a sum leaving the int range, and the field still takes its text.
+TEST_F(RichEditTest, InsetsAndPaddingsAtTheEndsOfTheRangeSaturate)
+{
+  edit->SetAttribute(L"inset", L"-2147483648,-2147483648,-2147483648,-2147483648");
+  edit->SetAttribute(L"textpadding", L"2147483647,0,2147483647,0");
+  edit->SetAttribute(L"valign", L"vcenter");
+  Attach();
+  edit->SetText(L"still here");
+  host.Paint();
+  EXPECT_EQ(edit->GetText(), L"still here");
+  const RECT area = edit->GetTextArea();
+  EXPECT_LE(area.left, area.right);
+}
