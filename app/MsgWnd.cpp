@@ -48,6 +48,7 @@ void CMsgWnd::Notify(TNotifyUI& msg)
 void CMsgWnd::OnFinalMessage(HWND hWnd)
 {
   CUIFrameWnd::OnFinalMessage(hWnd);
+  if (m_pDeletedFlag != nullptr) *m_pDeletedFlag = true;
   delete this;
 }
 
@@ -99,10 +100,16 @@ void CMsgWnd::InitWindow()
 UINT ShowMessageBox(HWND parent, LPCWSTR title, LPCWSTR text)
 {
   auto* box = new CMsgWnd;
-  // A creation that fails once its window existed has deleted the box in OnFinalMessage already.
+  bool deleted = false;
+  box->m_pDeletedFlag = &deleted;
+  // A creation that fails once its window existed has deleted the box in OnFinalMessage already;
+  // one that failed before any window existed leaves it to be deleted here.
   if (box->Create(parent, L"msgwnd", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, CW_USEDEFAULT) == nullptr)
+                  CW_USEDEFAULT, CW_USEDEFAULT) == nullptr) {
+    if (!deleted) delete box;
     return 0;
+  }
+  box->m_pDeletedFlag = nullptr;
   box->CenterWindow();
   box->SetMessageTitle(title);
   box->SetMessageText(text);

@@ -30,7 +30,12 @@ protected:
   virtual int GetResourceType() { return SkinUI::UILIB_ZIPRESOURCE; }
 
 private:
+  friend UINT ShowMessageBox(HWND parent, LPCWSTR title, LPCWSTR text);
+
   LPBYTE m_lpResourceZIPBuffer = nullptr;
+  // Set by OnFinalMessage before the box deletes itself, for a creator that must know whether the
+  // box still exists after a failed Create.
+  bool* m_pDeletedFlag = nullptr;
 };
 
 // Shows the confirmation box over `parent` and returns its result.

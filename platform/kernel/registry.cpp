@@ -56,11 +56,21 @@ LSTATUS Resolve(HKEY key, LPCWSTR subKey, Location* location)
   return ERROR_SUCCESS;
 }
 
+// A hive's text with the keys every Windows has in it: the software key of both hives, which
+// programs open rather than create.
+RegistryHive ParseHive(Hive hive, const std::string& bytes)
+{
+  RegistryHive registry = RegistryHive::Parse(bytes);
+  bool created = false;
+  registry.Create(hive == Hive::Machine ? L"SOFTWARE" : L"Software", &created);
+  return registry;
+}
+
 RegistryHive LoadHive(Hive hive)
 {
   std::string bytes;
   ReadWholeFile(HiveFile(hive), &bytes);
-  return RegistryHive::Parse(bytes);
+  return ParseHive(hive, bytes);
 }
 
 // Runs `change` on the hive under the hive's lock and writes the result when it returns success.
@@ -75,7 +85,7 @@ LSTATUS ChangeHive(Hive hive, Change change)
   std::string bytes;
   if (!ReadWholeFile(file, &bytes) && errno != ENOENT)
     return static_cast<LSTATUS>(ErrorFromErrno(errno, file));
-  RegistryHive registry = RegistryHive::Parse(bytes);
+  RegistryHive registry = ParseHive(hive, bytes);
   bool modified = false;
   LSTATUS status = change(registry, &modified);
   if (status == ERROR_SUCCESS && modified && !ReplaceFileAtomically(file, registry.Serialize()))

@@ -102,6 +102,27 @@ TEST_F(Registry, KeysAreCreatedOpenedAndDeletedLevelByLevel)
   EXPECT_FALSE(HostExists(Host("windows/system32/config/machine.reg")));
 }
 
+// A fresh root has the software key of both hives, as every Windows has: programs open it rather
+// than create it.
+TEST_F(Registry, AFreshRootHasTheSoftwareKeys)
+{
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    HKEY software = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(root, L"software", 0, KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &software),
+              ERROR_SUCCESS);
+    HKEY company = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(software, L"Brixel", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &company, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+    RegCloseKey(company);
+    RegCloseKey(software);
+  }
+  HKEY kept = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Brixel", 0, KEY_READ, &kept), ERROR_SUCCESS);
+  RegCloseKey(kept);
+}
+
 TEST_F(Registry, ClosedAndMadeUpKeysAreRefused)
 {
   HKEY key = Create(HKEY_LOCAL_MACHINE, L"Software\\X");

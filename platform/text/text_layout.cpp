@@ -164,8 +164,13 @@ bool BreakAllowedAfter(std::wstring_view text, size_t i)
   return IsCjk(c) || IsCjk(next);
 }
 
-TextLayout LayoutText(const TextFont& font, std::wstring_view text, const RECT& rect, UINT format)
+TextLayout LayoutText(const TextFont& font, std::wstring_view text, const RECT& given, UINT format)
 {
+  // Coordinates past half a billion pixels are never shown: held to that range, every sum below
+  // (extents, centring, line positions) stays inside an int whatever rectangle the caller gives.
+  static constexpr LONG kLimit = 1L << 29;
+  auto held = [](LONG v) { return std::clamp(v, -kLimit, kLimit); };
+  const RECT rect = {held(given.left), held(given.top), held(given.right), held(given.bottom)};
   TextLayout layout;
   layout.rect = rect;
   layout.format = format;

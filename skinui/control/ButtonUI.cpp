@@ -363,11 +363,7 @@ void CButtonUI::PaintText(HDC hDC)
   else if ((m_uButtonState & UISTATE_FOCUSED) != 0 && m_iFocusedFont != -1) font = m_iFocusedFont;
 
   const RECT padding = ScaleValue(m_rcTextPadding);
-  RECT rc = m_rcItem;
-  rc.left += padding.left;
-  rc.right -= padding.right;
-  rc.top += padding.top;
-  rc.bottom -= padding.bottom;
+  RECT rc = DeflatedRect(m_rcItem, padding);
   DrawLabelText(hDC, rc, text, color, font, m_uTextStyle);
 }
 

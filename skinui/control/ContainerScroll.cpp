@@ -98,23 +98,32 @@ void CContainerUI::LineDown()
   SetScrollPos(pos);
 }
 
+namespace {
+
+// What a page scrolls: the content's extent along the axis, less the bar that crosses it. Item and
+// inset may be as large as an int holds, so the extent is taken in 64 bits.
+long long PageExtent(const RECT& item, const RECT& inset, CScrollBarUI* crossingBar, bool vertical)
+{
+  long long page = vertical ? static_cast<long long>(item.bottom) - item.top - inset.top - inset.bottom
+                            : static_cast<long long>(item.right) - item.left - inset.left - inset.right;
+  if (crossingBar != nullptr && crossingBar->IsVisible())
+    page -= vertical ? crossingBar->GetFixedHeight() : crossingBar->GetFixedWidth();
+  return page;
+}
+
+}  // namespace
+
 void CContainerUI::PageUp()
 {
   SIZE pos = GetScrollPos();
-  int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
-  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    page -= m_pHorizontalScrollBar->GetFixedHeight();
-  pos.cy -= page;
+  pos.cy = ClampToLong(pos.cy - PageExtent(m_rcItem, m_rcInset, m_pHorizontalScrollBar, true));
   SetScrollPos(pos);
 }
 
 void CContainerUI::PageDown()
 {
   SIZE pos = GetScrollPos();
-  int page = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
-  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    page -= m_pHorizontalScrollBar->GetFixedHeight();
-  pos.cy += page;
+  pos.cy = ClampToLong(pos.cy + PageExtent(m_rcItem, m_rcInset, m_pHorizontalScrollBar, true));
   SetScrollPos(pos);
 }
 
@@ -151,20 +160,14 @@ void CContainerUI::LineRight()
 void CContainerUI::PageLeft()
 {
   SIZE pos = GetScrollPos();
-  int page = m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
-  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    page -= m_pVerticalScrollBar->GetFixedWidth();
-  pos.cx -= page;
+  pos.cx = ClampToLong(pos.cx - PageExtent(m_rcItem, m_rcInset, m_pVerticalScrollBar, false));
   SetScrollPos(pos);
 }
 
 void CContainerUI::PageRight()
 {
   SIZE pos = GetScrollPos();
-  int page = m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
-  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    page -= m_pVerticalScrollBar->GetFixedWidth();
-  pos.cx += page;
+  pos.cx = ClampToLong(pos.cx + PageExtent(m_rcItem, m_rcInset, m_pVerticalScrollBar, false));
   SetScrollPos(pos);
 }
 
@@ -228,7 +231,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
   // Horizontal bar first, then the vertical one in the same way. Showing or hiding a bar changes
   // the content rectangle, so the container lays itself out again.
   if (m_pHorizontalScrollBar != nullptr) {
-    const int over = cxRequired - (rc.right - rc.left);
+    const int over = ClampToLong(cxRequired - (static_cast<long long>(rc.right) - rc.left));
     if (over > 0 && !m_pHorizontalScrollBar->IsVisible()) {
       m_pHorizontalScrollBar->SetVisible(true);
       m_pHorizontalScrollBar->SetScrollRange(over);
@@ -241,7 +244,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
         m_pHorizontalScrollBar->SetScrollRange(0);
         SetPos(m_rcItem, true);
       } else {
-        RECT bar = {rc.left, rc.bottom, rc.right, rc.bottom + m_pHorizontalScrollBar->GetFixedHeight()};
+        RECT bar = {rc.left, rc.bottom, rc.right, ClampToLong(static_cast<long long>(rc.bottom) + m_pHorizontalScrollBar->GetFixedHeight())};
         m_pHorizontalScrollBar->SetPos(bar, true);
         if (m_pHorizontalScrollBar->GetScrollRange() != over) {
           const int oldPos = m_pHorizontalScrollBar->GetScrollPos();
@@ -253,7 +256,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
   }
 
   if (m_pVerticalScrollBar != nullptr) {
-    const int over = cyRequired - (rc.bottom - rc.top);
+    const int over = ClampToLong(cyRequired - (static_cast<long long>(rc.bottom) - rc.top));
     if (over > 0 && !m_pVerticalScrollBar->IsVisible()) {
       m_pVerticalScrollBar->SetVisible(true);
       m_pVerticalScrollBar->SetScrollRange(over);
@@ -266,7 +269,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
         m_pVerticalScrollBar->SetScrollRange(0);
         SetPos(m_rcItem, true);
       } else {
-        RECT bar = {rc.right, rc.top, rc.right + m_pVerticalScrollBar->GetFixedWidth(), rc.bottom};
+        RECT bar = {rc.right, rc.top, ClampToLong(static_cast<long long>(rc.right) + m_pVerticalScrollBar->GetFixedWidth()), rc.bottom};
         m_pVerticalScrollBar->SetPos(bar, true);
         if (m_pVerticalScrollBar->GetScrollRange() != over) {
           const int oldPos = m_pVerticalScrollBar->GetScrollPos();

@@ -74,7 +74,8 @@ bool CContainerUI::Add(CControlUI* control)
   if (control == nullptr) return false;
   if (m_pManager != nullptr) m_pManager->InitControls(control, this);
   if (IsVisible()) NeedUpdate();
-  else control->SetInternVisible(false);
+  // A child moved here from a hidden container is shown again, and one moved into a hidden one hides.
+  control->SetInternVisible(IsVisible());
   return m_items.Add(control);
 }
 
@@ -83,7 +84,8 @@ bool CContainerUI::AddAt(CControlUI* control, int index)
   if (control == nullptr) return false;
   if (m_pManager != nullptr) m_pManager->InitControls(control, this);
   if (IsVisible()) NeedUpdate();
-  else control->SetInternVisible(false);
+  // A child moved here from a hidden container is shown again, and one moved into a hidden one hides.
+  control->SetInternVisible(IsVisible());
   return m_items.InsertAt(index, control);
 }
 
@@ -251,22 +253,20 @@ void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool
 
 RECT CContainerUI::ContentRect() const
 {
-  RECT rc = m_rcItem;
-  rc.left += m_rcInset.left;
-  rc.top += m_rcInset.top;
-  rc.right -= m_rcInset.right;
-  rc.bottom -= m_rcInset.bottom;
+  // Insets and positions may be as large as an int holds: the sums saturate.
+  using Span = long long;
+  RECT rc = DeflatedRect(m_rcItem, m_rcInset);
   if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible()) {
-    rc.top -= m_pVerticalScrollBar->GetScrollPos();
-    rc.bottom -= m_pVerticalScrollBar->GetScrollPos();
-    rc.bottom += m_pVerticalScrollBar->GetScrollRange();
-    rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    const Span position = m_pVerticalScrollBar->GetScrollPos();
+    rc.top = ClampToLong(rc.top - position);
+    rc.bottom = ClampToLong(rc.bottom - position + m_pVerticalScrollBar->GetScrollRange());
+    rc.right = ClampToLong(Span{rc.right} - m_pVerticalScrollBar->GetFixedWidth());
   }
   if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible()) {
-    rc.left -= m_pHorizontalScrollBar->GetScrollPos();
-    rc.right -= m_pHorizontalScrollBar->GetScrollPos();
-    rc.right += m_pHorizontalScrollBar->GetScrollRange();
-    rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+    const Span position = m_pHorizontalScrollBar->GetScrollPos();
+    rc.left = ClampToLong(rc.left - position);
+    rc.right = ClampToLong(rc.right - position + m_pHorizontalScrollBar->GetScrollRange());
+    rc.bottom = ClampToLong(Span{rc.bottom} - m_pHorizontalScrollBar->GetFixedHeight());
   }
   return rc;
 }
@@ -274,22 +274,33 @@ RECT CContainerUI::ContentRect() const
 RECT CContainerUI::InnerRect(bool scaledInset) const
 {
   RECT inset = scaledInset ? GetInset() : m_rcInset;
-  RECT rc = m_rcItem;
-  rc.left += inset.left;
-  rc.top += inset.top;
-  rc.right -= inset.right;
-  rc.bottom -= inset.bottom;
   if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    inset.right = ClampToLong(static_cast<long long>(inset.right) + m_pVerticalScrollBar->GetFixedWidth());
   if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
-  return rc;
+    inset.bottom = ClampToLong(static_cast<long long>(inset.bottom) + m_pHorizontalScrollBar->GetFixedHeight());
+  return DeflatedRect(m_rcItem, inset);
 }
 
 RECT CContainerUI::GetClientPos() const
 {
   return ContentRect();
 }
+
+namespace {
+
+// A child of a plain container: at the content's top-left corner, the content's size held to the
+// child's limits. The content may span more than an int: the extents saturate.
+RECT PlacedInContent(const RECT& content, CControlUI* child)
+{
+  using Span = long long;
+  Span width = Span{content.right} - content.left;
+  width = std::min<Span>(std::max<Span>(width, child->GetMinWidth()), child->GetMaxWidth());
+  Span height = Span{content.bottom} - content.top;
+  height = std::min<Span>(std::max<Span>(height, child->GetMinHeight()), child->GetMaxHeight());
+  return RECT{content.left, content.top, ClampToLong(content.left + width), ClampToLong(content.top + height)};
+}
+
+}  // namespace
 
 void CContainerUI::SetPos(RECT rc, bool needInvalidate)
 {
@@ -304,13 +315,7 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate)
       SetFloatPos(i);
       continue;
     }
-    int width = content.right - content.left;
-    width = std::max(width, child->GetMinWidth());
-    width = std::min(width, child->GetMaxWidth());
-    int height = content.bottom - content.top;
-    height = std::max(height, child->GetMinHeight());
-    height = std::min(height, child->GetMaxHeight());
-    child->SetPos(RECT{content.left, content.top, content.left + width, content.top + height}, false);
+    child->SetPos(PlacedInContent(content, child), false);
   }
 }
 
@@ -330,11 +335,7 @@ bool CContainerUI::CalcPos(CControlUI* child, RECT& rc)
 {
   const RECT content = ContentRect();
   if (m_items.Find(child) < 0 || child->IsFloat()) return false;
-  int width = content.right - content.left;
-  width = std::min(std::max(width, child->GetMinWidth()), child->GetMaxWidth());
-  int height = content.bottom - content.top;
-  height = std::min(std::max(height, child->GetMinHeight()), child->GetMaxHeight());
-  rc = RECT{content.left, content.top, content.left + width, content.top + height};
+  rc = PlacedInContent(content, child);
   return true;
 }
 
@@ -343,41 +344,49 @@ void CContainerUI::SetFloatPos(int index)
   auto* child = GetItemAt(index);
   if (child == nullptr || !child->IsVisible() || !child->IsFloat()) return;
 
-  const LONG W = m_rcItem.right - m_rcItem.left;
-  const LONG H = m_rcItem.bottom - m_rcItem.top;
+  // Positions and sizes may each be as large as an int holds: the sums are taken in 64 bits and the
+  // rectangle saturates.
+  using Span = long long;
+  const Span W = Span{m_rcItem.right} - m_rcItem.left;
+  const Span H = Span{m_rcItem.bottom} - m_rcItem.top;
   const SIZE xy = child->GetFixedXY();
-  const LONG w = child->GetFixedWidth();
-  const LONG h = child->GetFixedHeight();
+  const Span w = child->GetFixedWidth();
+  const Span h = child->GetFixedHeight();
   const UINT align = child->GetFloatAlign();
   const TPercentInfo percent = child->GetFloatPercent();
-  RECT rc = {0, 0, 0, 0};
+  Span left = 0, top = 0, right = 0, bottom = 0;
 
   if (align != 0) {
     // Aligned: centre or right (bottom) ignore the fixed position.
-    rc = RECT{0, 0, w, h};
-    const LONG dx = (align & DT_CENTER) ? (W - w) / 2 : (align & DT_RIGHT) ? W - w : xy.cx;
-    const LONG dy = (align & DT_VCENTER) ? (H - h) / 2 : (align & DT_BOTTOM) ? H - h : xy.cy;
-    ::OffsetRect(&rc, dx + m_rcItem.left, dy + m_rcItem.top);
+    const Span dx = (align & DT_CENTER) ? (W - w) / 2 : (align & DT_RIGHT) ? W - w : xy.cx;
+    const Span dy = (align & DT_VCENTER) ? (H - h) / 2 : (align & DT_BOTTOM) ? H - h : xy.cy;
+    left = m_rcItem.left + dx;
+    top = m_rcItem.top + dy;
+    right = left + w;
+    bottom = top + h;
   } else if (percent.left != 0 || percent.top != 0 || percent.right != 0 || percent.bottom != 0) {
-    rc.left = m_rcItem.left + static_cast<LONG>(W * percent.left) + xy.cx;
-    rc.top = m_rcItem.top + static_cast<LONG>(H * percent.top) + xy.cy;
-    rc.right = m_rcItem.left + static_cast<LONG>(W * percent.right) + w + xy.cx;
-    rc.bottom = m_rcItem.top + static_cast<LONG>(H * percent.bottom) + h + xy.cy;
+    left = m_rcItem.left + static_cast<Span>(W * percent.left) + xy.cx;
+    top = m_rcItem.top + static_cast<Span>(H * percent.top) + xy.cy;
+    right = m_rcItem.left + static_cast<Span>(W * percent.right) + w + xy.cx;
+    bottom = m_rcItem.top + static_cast<Span>(H * percent.bottom) + h + xy.cy;
   } else {
-    rc = RECT{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + w, m_rcItem.top + xy.cy + h};
+    left = m_rcItem.left + Span{xy.cx};
+    top = m_rcItem.top + Span{xy.cy};
+    right = left + w;
+    bottom = top + h;
     const POINT position = child->GetFloatPosition();
     if (position.x != 0 && xy.cx == 0) {
-      rc.left = m_rcItem.left + position.x * W / 100;
-      rc.right = rc.left + w;
+      left = m_rcItem.left + position.x * W / 100;
+      right = left + w;
     }
     if (position.y != 0 && xy.cy == 0) {
-      rc.top = m_rcItem.top + position.y * H / 100;
-      rc.bottom = rc.top + h;
+      top = m_rcItem.top + position.y * H / 100;
+      bottom = top + h;
     }
-    if (child->GetFixedWidthPercent() != 0 && w == 0) rc.right = rc.left + child->GetFixedWidthPercent() * W / 100;
-    if (child->GetFixedHeightPercent() != 0 && h == 0) rc.bottom = rc.top + child->GetFixedHeightPercent() * H / 100;
+    if (child->GetFixedWidthPercent() != 0 && w == 0) right = left + child->GetFixedWidthPercent() * W / 100;
+    if (child->GetFixedHeightPercent() != 0 && h == 0) bottom = top + child->GetFixedHeightPercent() * H / 100;
   }
-  child->SetPos(rc, false);
+  child->SetPos(RECT{ClampToLong(left), ClampToLong(top), ClampToLong(right), ClampToLong(bottom)}, false);
 }
 
 SIZE CContainerUI::EstimateSize(SIZE available)
@@ -386,19 +395,23 @@ SIZE CContainerUI::EstimateSize(SIZE available)
     return m_szAnimationCurrent;
   if (!m_bAutoCalcWidth && !m_bAutoCalcHeight) return CControlUI::EstimateSize(available);
 
-  SIZE total = {0, 0};
+  // Sums of many sizes, paddings and insets are taken in 64 bits and saturate.
+  long long totalWidth = 0;
+  long long totalHeight = 0;
   for (int i = 0; i < m_items.GetSize(); ++i) {
     auto* child = static_cast<CControlUI*>(m_items[i]);
     if (!child->IsVisible()) continue;
     const SIZE size = child->EstimateSize(available);
     const RECT padding = child->GetPadding();
-    total.cx += size.cx + padding.left + padding.right;
-    total.cy += size.cy + padding.top + padding.bottom;
+    totalWidth += static_cast<long long>(size.cx) + padding.left + padding.right;
+    totalHeight += static_cast<long long>(size.cy) + padding.top + padding.bottom;
   }
-  const int gaps = m_items.GetSize() > 1 ? m_items.GetSize() - 1 : 0;
+  const long long gaps = m_items.GetSize() > 1 ? m_items.GetSize() - 1 : 0;
   SIZE result = {0, 0};
-  if (m_bAutoCalcWidth) result.cx = total.cx + m_rcInset.left + m_rcInset.right + m_iChildPadding * gaps;
-  if (m_bAutoCalcHeight) result.cy = total.cy + m_rcInset.top + m_rcInset.bottom + m_iChildPadding * gaps;
+  if (m_bAutoCalcWidth)
+    result.cx = ClampToLong(totalWidth + m_rcInset.left + m_rcInset.right + m_iChildPadding * gaps);
+  if (m_bAutoCalcHeight)
+    result.cy = ClampToLong(totalHeight + m_rcInset.top + m_rcInset.bottom + m_iChildPadding * gaps);
   return result;
 }
 
@@ -428,15 +441,7 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT fl
   }
 
   if (!hitTest || m_bMouseChildEnabled) {
-    RECT content = m_rcItem;
-    content.left += m_rcInset.left;
-    content.top += m_rcInset.top;
-    content.right -= m_rcInset.right;
-    content.bottom -= m_rcInset.bottom;
-    if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-      content.right -= m_pVerticalScrollBar->GetFixedWidth();
-    if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-      content.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+    const RECT content = InnerRect(false);
 
     const int count = m_items.GetSize();
     const bool topFirst = (flags & FindTopFirst) != 0;

@@ -16,12 +16,15 @@ bool IsScaleKind(UIAnim kind)
 void CControlUI::SetPaneVisible(bool visible)
 {
   if (m_bPaneVisible == visible || !IsScaleKind(m_animation)) return;
-  m_bPaneVisible = visible;
 
+  // The full size is the place the pane has when shown. A pane that is not pane-visible estimates
+  // its animation size, so hiding measures before the flag drops and showing after it rises.
+  if (visible) m_bPaneVisible = true;
   m_szAnimationTotal = m_cxyFixed;
   RECT rc = {0, 0, 0, 0};
   if (m_pParent != nullptr && m_pParent->CalcPos(this, rc))
     m_szAnimationTotal = SIZE{rc.right - rc.left, rc.bottom - rc.top};
+  m_bPaneVisible = visible;
 
   if (visible) {
     StopAnimation(PANE_ANIMATION_SHOW);

@@ -2,8 +2,11 @@
 // style names as values, attribute lists and the store of custom attributes.
 #include "skinui/control/ControlAttributes.h"
 
+#include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <cwctype>
+#include <vector>
 
 #include "skinui/control/ControlUI.h"
 #include "skinui/core/PaintManagerUI.h"
@@ -55,14 +58,17 @@ void ForEachPair(LPCWSTR list, bool nestedQuotes, const std::function<void(LPCWS
   text.Replace(L"&quot;", L"\"");
   const wchar_t* p = text.GetData();
   while (*p != L'\0') {
-    CUIString name;
-    while (*p != L'\0' && *p != L'=') name += *p++;
+    // Names and values are taken as whole spans: appending a character at a time copies the text
+    // each time, which a long value turns into minutes.
+    const wchar_t* nameStart = p;
+    while (*p != L'\0' && *p != L'=') ++p;
     if (*p != L'=') return;
+    const CUIString name(nameStart, static_cast<int>(p - nameStart));
     ++p;
     if (*p != L'"') return;
     ++p;
 
-    CUIString value;
+    const wchar_t* valueStart = p;
     bool sawEquals = false;
     bool inNested = false;
     for (;;) {
@@ -71,7 +77,6 @@ void ForEachPair(LPCWSTR list, bool nestedQuotes, const std::function<void(LPCWS
       const bool quote = ch == L'"' || ch == L'\'';
       if (nestedQuotes && quote && (sawEquals || inNested)) {
         // After an "=" inside the value, a quote opens a nested part and the next one closes it.
-        value += ch;
         ++p;
         if (inNested) sawEquals = false;
         inNested = !inNested;
@@ -79,9 +84,9 @@ void ForEachPair(LPCWSTR list, bool nestedQuotes, const std::function<void(LPCWS
       }
       if (nestedQuotes ? quote : ch == L'"') break;
       if (nestedQuotes && ch == L'=') sawEquals = true;
-      value += ch;
       ++p;
     }
+    const CUIString value(valueStart, static_cast<int>(p - valueStart));
     if (*p != L'"') return;
     ++p;
     apply(name, value);
@@ -139,8 +144,9 @@ UINT FloatAlignFromWords(UINT align, LPCWSTR words)
   const wchar_t* p = text.GetData();
   while (*p != L'\0') {
     while (*p == L',' || *p == L' ') ++p;
-    CUIString word;
-    while (*p != L'\0' && *p != L',' && *p != L' ') word += *p++;
+    const wchar_t* start = p;
+    while (*p != L'\0' && *p != L',' && *p != L' ') ++p;
+    const CUIString word(start, static_cast<int>(p - start));
     if (word.IsEmpty()) break;
     if (word == L"null") align = 0;
     else if (word == L"left") align &= ~(DT_CENTER | DT_RIGHT);
@@ -188,8 +194,12 @@ const ControlAttributeRow kControlAttributes[] = {
      [](CControlUI& c, LPCWSTR v) {
        RECT rc = ToRect(v);
        c.SetFixedXY(SIZE{rc.left >= 0 ? rc.left : rc.right, rc.top >= 0 ? rc.top : rc.bottom});
-       c.SetFixedWidth(rc.right - rc.left);
-       c.SetFixedHeight(rc.bottom - rc.top);
+       // The extents of numbers at both ends of the range do not fit an int: they saturate.
+       auto extent = [](LONG from, LONG to) {
+         return static_cast<int>(std::clamp<long long>(static_cast<long long>(to) - from, INT_MIN, INT_MAX));
+       };
+       c.SetFixedWidth(extent(rc.left, rc.right));
+       c.SetFixedHeight(extent(rc.top, rc.bottom));
      }},
     {L"float",
      [](CControlUI& c, LPCWSTR v) {
@@ -301,6 +311,30 @@ const LPCWSTR kScriptHookNames[ScriptHookCount] = {
     L"OnPaintForeColor", L"OnPaintForeImage", L"OnPaintText",       L"OnPaintBorder",
 };
 
+// The styles being expanded on this thread. A style whose list leads back to its own name (directly,
+// or through other styles) is not expanded again: its name is then an ordinary value.
+thread_local std::vector<LPCWSTR> t_expandingStyles;
+
+class StyleExpansion {
+public:
+  explicit StyleExpansion(LPCWSTR list) { t_expandingStyles.push_back(list); }
+  ~StyleExpansion() { t_expandingStyles.pop_back(); }
+  StyleExpansion(const StyleExpansion&) = delete;
+  StyleExpansion& operator=(const StyleExpansion&) = delete;
+};
+
+// The attribute list of the manager's style named `value`, unless that style is being expanded.
+LPCWSTR ExpandableStyle(CPaintManagerUI* manager, LPCWSTR value)
+{
+  if (manager == nullptr) return nullptr;
+  LPCWSTR list = manager->GetStyle(value);
+  if (list == nullptr) return nullptr;
+  for (LPCWSTR expanding : t_expandingStyles) {
+    if (expanding == list) return nullptr;
+  }
+  return list;
+}
+
 }  // namespace
 
 void CControlUI::SetAttribute(LPCWSTR name, LPCWSTR value)
@@ -309,12 +343,10 @@ void CControlUI::SetAttribute(LPCWSTR name, LPCWSTR value)
   if (value == nullptr) value = L"";
 
   // Any attribute whose value names a style of the manager applies that style.
-  if (m_pManager != nullptr) {
-    LPCWSTR style = m_pManager->GetStyle(value);
-    if (style != nullptr) {
-      ApplyAttributeList(style);
-      return;
-    }
+  if (LPCWSTR style = ExpandableStyle(m_pManager, value)) {
+    StyleExpansion expansion(style);
+    ApplyAttributeList(style);
+    return;
   }
   for (const ControlAttributeRow& row : kControlAttributes) {
     if (_wcsicmp(name, row.name) == 0) {
@@ -334,9 +366,9 @@ void CControlUI::SetAttribute(LPCWSTR name, LPCWSTR value)
 CControlUI* CControlUI::ApplyAttributeList(LPCWSTR list)
 {
   if (list == nullptr) return this;
-  if (m_pManager != nullptr) {
-    LPCWSTR style = m_pManager->GetStyle(list);
-    if (style != nullptr) return ApplyAttributeList(style);
+  if (LPCWSTR style = ExpandableStyle(m_pManager, list)) {
+    StyleExpansion expansion(style);
+    return ApplyAttributeList(style);
   }
   AttributeValue::ForEachPair(list, true, [this](LPCWSTR name, LPCWSTR value) { SetAttribute(name, value); });
   return this;
@@ -345,6 +377,9 @@ CControlUI* CControlUI::ApplyAttributeList(LPCWSTR list)
 void CControlUI::AddCustomAttribute(LPCWSTR name, LPCWSTR value)
 {
   if (name == nullptr || name[0] == L'\0' || value == nullptr || value[0] == L'\0') return;
+  // The map keeps a fixed number of buckets, so each insertion walks a chain that grows with the
+  // count: a bound keeps a skin with hundreds of thousands of unknown attributes from taking hours.
+  if (m_mCustomAttrHash.GetSize() >= kMaxCustomAttributes) return;
   if (m_mCustomAttrHash.Find(name) != nullptr) return;
   auto* stored = new CUIString(value);
   if (!m_mCustomAttrHash.Insert(name, stored)) delete stored;
@@ -368,9 +403,11 @@ bool CControlUI::RemoveCustomAttribute(LPCWSTR name)
 
 void CControlUI::RemoveAllCustomAttribute()
 {
-  for (int i = 0; i < m_mCustomAttrHash.GetSize(); ++i) {
-    LPCWSTR key = m_mCustomAttrHash.GetAt(i);
-    if (key != nullptr) delete static_cast<CUIString*>(m_mCustomAttrHash.Find(key, false));
+  // Always the first item: walking by index would count from the first item for every index.
+  while (m_mCustomAttrHash.GetSize() > 0) {
+    LPCWSTR key = m_mCustomAttrHash.GetAt(0);
+    delete static_cast<CUIString*>(m_mCustomAttrHash.Find(key, false));
+    m_mCustomAttrHash.Remove(key);
   }
   m_mCustomAttrHash.Resize(83);
 }

@@ -1,5 +1,9 @@
 // Geometry of the control base: position, sizes and their limits, float placement settings.
 #include "skinui/control/ControlUI.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "skinui/core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -212,6 +216,10 @@ TPercentInfo CControlUI::GetFloatPercent() const
 
 void CControlUI::SetFloatPercent(TPercentInfo percent)
 {
+  // Fractions of the parent's extent: a value that is no number reads as 0, and the others are held
+  // within one extent either way, so that placing never converts a number past what a coordinate holds.
+  for (double* part : {&percent.left, &percent.top, &percent.right, &percent.bottom})
+    *part = std::isfinite(*part) ? std::clamp(*part, -1.0, 1.0) : 0.0;
   m_piFloatPercent = percent;
   NeedParentUpdate();
 }

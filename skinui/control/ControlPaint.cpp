@@ -22,8 +22,8 @@ bool StoreChanged(T& field, const T& value)
 
 void CControlUI::SetGradient(LPCWSTR gradient)
 {
-  if (m_sGradient == (gradient ? gradient : L"")) return;
-  m_sGradient = gradient;
+  if (Rare().gradient == (gradient ? gradient : L"")) return;
+  SetRareText(&RareTexts::gradient, gradient);
   Invalidate();
 }
 
@@ -69,8 +69,8 @@ void CControlUI::SetBkImage(LPCWSTR image)
 
 void CControlUI::SetForeImage(LPCWSTR image)
 {
-  if (m_sForeImage == (image ? image : L"")) return;
-  m_sForeImage = image;
+  if (Rare().foreImage == (image ? image : L"")) return;
+  SetRareText(&RareTexts::foreImage, image);
   Invalidate();
 }
 
@@ -213,7 +213,7 @@ bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI*)
 void CControlUI::PaintBkColor(HDC hDC)
 {
   if (m_dwBackColor == 0) return;
-  bool vertical = m_sGradient.CompareNoCase(L"hor") != 0;
+  bool vertical = Rare().gradient.CompareNoCase(L"hor") != 0;
   if (m_dwBackColor2 == 0) {
     const RECT& target = m_dwBackColor >= 0xFF000000 ? m_rcPaint : m_rcItem;
     CRenderEngine::DrawColor(hDC, target, GetAdjustColor(m_dwBackColor));
@@ -245,7 +245,7 @@ void CControlUI::PaintForeColor(HDC hDC)
 
 void CControlUI::PaintForeImage(HDC hDC)
 {
-  if (!m_sForeImage.IsEmpty()) DrawImage(hDC, m_sForeImage);
+  if (!Rare().foreImage.IsEmpty()) DrawImage(hDC, Rare().foreImage);
 }
 
 void CControlUI::PaintText(HDC) {}

@@ -26,6 +26,21 @@ CControlUI::~CControlUI()
   if (m_pManager != nullptr) m_pManager->ReapObjects(this);
 }
 
+const CControlUI::RareTexts& CControlUI::Rare() const
+{
+  static const RareTexts none;
+  return m_pRareTexts ? *m_pRareTexts : none;
+}
+
+void CControlUI::SetRareText(CUIString RareTexts::*field, LPCWSTR text)
+{
+  if (!m_pRareTexts) {
+    if (text == nullptr || text[0] == L'\0') return;
+    m_pRareTexts = std::make_unique<RareTexts>();
+  }
+  (*m_pRareTexts).*field = text;
+}
+
 CControlUI* CControlUI::CreateControl()
 {
   return new CControlUI;
@@ -207,14 +222,14 @@ CUIString CControlUI::GetToolTip() const
     LPCWSTR text = package->GetToolTip(m_iResourceID);
     if (text != nullptr && text[0] != L'\0') return text;
   }
-  return m_sToolTip;
+  return Rare().toolTip;
 }
 
 void CControlUI::SetToolTip(LPCWSTR text)
 {
   CUIString tooltip(text);
   tooltip.Replace(L"<n>", L"\r\n");
-  m_sToolTip = tooltip;
+  SetRareText(&RareTexts::toolTip, tooltip);
 }
 
 void CControlUI::SetToolTipWidth(int width)
@@ -260,12 +275,12 @@ void CControlUI::SetContextMenuUsed(bool menuUsed)
 
 const CUIString& CControlUI::GetUserData() const
 {
-  return m_sUserData;
+  return Rare().userData;
 }
 
 void CControlUI::SetUserData(LPCWSTR text)
 {
-  m_sUserData = text;
+  SetRareText(&RareTexts::userData, text);
 }
 
 UINT_PTR CControlUI::GetTag() const
@@ -280,14 +295,14 @@ void CControlUI::SetTag(UINT_PTR tag)
 
 CUIString CControlUI::GetVirtualWnd() const
 {
-  if (!m_sVirtualWnd.IsEmpty()) return m_sVirtualWnd;
+  if (!Rare().virtualWnd.IsEmpty()) return Rare().virtualWnd;
   if (m_pParent != nullptr) return m_pParent->GetVirtualWnd();
   return CUIString();
 }
 
 void CControlUI::SetVirtualWnd(LPCWSTR value)
 {
-  m_sVirtualWnd = value;
+  SetRareText(&RareTexts::virtualWnd, value);
   if (m_pManager != nullptr) m_pManager->UsedVirtualWnd(true);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "skinui/control/UIAnimation.h"
 #include "skinui/core/Delegate.h"
 #include "skinui/core/UIDefines.h"
@@ -99,7 +100,7 @@ public:
 
   // Look
   virtual void SetGradient(LPCWSTR gradient);
-  CUIString GetGradient() const { return m_sGradient; }
+  CUIString GetGradient() const { return Rare().gradient; }
   DWORD GetBkColor() const { return m_dwBackColor; }
   void SetBkColor(DWORD color);
   DWORD GetBkColor2() const { return m_dwBackColor2; }
@@ -114,7 +115,7 @@ public:
   void SetForeColor(DWORD color);
   CUIString GetBkImage() const { return m_sBkImage; }
   virtual void SetBkImage(LPCWSTR image);
-  CUIString GetForeImage() const { return m_sForeImage; }
+  CUIString GetForeImage() const { return Rare().foreImage; }
   void SetForeImage(LPCWSTR image);
   DWORD GetBorderColor() const { return m_dwBorderColor; }
   void SetBorderColor(DWORD color);
@@ -234,6 +235,8 @@ public:
   // Attributes
   virtual void SetAttribute(LPCWSTR name, LPCWSTR value);
   CControlUI* ApplyAttributeList(LPCWSTR list);
+  // Keeps the first value of a name; names past the first kMaxCustomAttributes are dropped.
+  static constexpr int kMaxCustomAttributes = 1024;
   void AddCustomAttribute(LPCWSTR name, LPCWSTR value);
   LPCWSTR GetCustomAttribute(LPCWSTR name) const;
   bool RemoveCustomAttribute(LPCWSTR name);
@@ -288,7 +291,6 @@ public:
 protected:
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
-  CUIString m_sVirtualWnd;
   CUIString m_sName;
   bool m_bUpdateNeeded = true;
   bool m_bMenuUsed = false;
@@ -321,11 +323,8 @@ protected:
   int m_iResourceID = 0;
   CUIString m_sSkinFile;
   CUIString m_sText;
-  CUIString m_sToolTip;
   wchar_t m_chShortcut = 0;
-  CUIString m_sUserData;
   UINT_PTR m_pTag = 0;
-  CUIString m_sGradient;
   DWORD m_dwBackColor = 0;
   DWORD m_dwBackColor2 = 0;
   DWORD m_dwBackColor3 = 0;
@@ -333,7 +332,6 @@ protected:
   DWORD m_dwFocusBackColor = 0;
   DWORD m_dwForeColor = 0;
   CUIString m_sBkImage;
-  CUIString m_sForeImage;
   DWORD m_dwBorderColor = 0;
   DWORD m_dwFocusBorderColor = 0;
   DWORD m_dwHotBorderColor = 0;
@@ -355,6 +353,20 @@ protected:
   LPVOID m_pScriptHooks[ScriptHookCount] = {};
   int m_nRefCount = 1;
   CControlUI* m_pExtraParent = nullptr;
+
+  // Texts that few controls set live in a block made for the first one that is not empty: inline,
+  // the five strings would cost every control about 1.3 KB.
+  struct RareTexts {
+    CUIString virtualWnd;
+    CUIString toolTip;
+    CUIString userData;
+    CUIString gradient;
+    CUIString foreImage;
+  };
+  std::unique_ptr<RareTexts> m_pRareTexts;
+  // The block, or an empty one when none was made.
+  const RareTexts& Rare() const;
+  void SetRareText(CUIString RareTexts::*field, LPCWSTR text);
 
 
   // The stored value scaled for the manager's DPI, or unchanged without a manager.

@@ -12,12 +12,16 @@ namespace SkinUI {
 
 namespace {
 
+// Sizes, paddings and positions are summed in 64 bits: a skin may give any of them the largest int
+// and many children add up. What reaches a rectangle is held in the int range.
+using Span = long long;
+
 // What the estimate pass learns about the flow children.
 struct HorizontalEstimate {
-  int count = 0;          // laid-out children
-  int stretching = 0;     // children without a width
-  int fixedTotal = 0;     // widths and paddings of the sized children, paddings of the stretching ones
-  int neededHeight = 0;   // the tallest child with its paddings
+  int count = 0;           // laid-out children
+  int stretching = 0;      // children without a width
+  Span fixedTotal = 0;     // widths and paddings of the sized children, paddings of the stretching ones
+  Span neededHeight = 0;   // the tallest child with its paddings
 };
 
 }  // namespace
@@ -66,15 +70,15 @@ bool CHorizontalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
   // The content rectangle: the item less the inset and the visible scroll bars.
   RECT rc = m_rcItem;
   const RECT inset = GetInset();
-  rc.left += inset.left;
-  rc.top += inset.top;
-  rc.right -= inset.right;
-  rc.bottom -= inset.bottom;
+  rc.left = ClampToLong(Span{rc.left} + inset.left);
+  rc.top = ClampToLong(Span{rc.top} + inset.top);
+  rc.right = ClampToLong(Span{rc.right} - inset.right);
+  rc.bottom = ClampToLong(Span{rc.bottom} - inset.bottom);
   CScrollBarUI* vbar = (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) ? m_pVerticalScrollBar : nullptr;
   CScrollBarUI* hbar =
       (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) ? m_pHorizontalScrollBar : nullptr;
-  if (vbar != nullptr) rc.right -= vbar->GetFixedWidth();
-  if (hbar != nullptr) rc.bottom -= hbar->GetFixedHeight();
+  if (vbar != nullptr) rc.right = ClampToLong(Span{rc.right} - vbar->GetFixedWidth());
+  if (hbar != nullptr) rc.bottom = ClampToLong(Span{rc.bottom} - hbar->GetFixedHeight());
 
   if (m_items.IsEmpty()) {
     if (!calcOnly) ProcessScrollBar(rc, 0, 0);
@@ -82,8 +86,8 @@ bool CHorizontalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
   }
 
   // The space to share. Unlike the vertical layout, the horizontal scroll range is not added.
-  const int availableWidth = rc.right - rc.left;
-  const int availableHeight = (rc.bottom - rc.top) + (vbar ? vbar->GetScrollRange() : 0);
+  const Span availableWidth = Span{rc.right} - rc.left;
+  const Span availableHeight = Span{rc.bottom} - rc.top + (vbar ? vbar->GetScrollRange() : 0);
 
   // Pass 1: estimate every flow child, counting the ones that stretch.
   HorizontalEstimate estimate;
@@ -93,30 +97,31 @@ bool CHorizontalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
     const RECT padding = child->GetPadding();
     const int limitWidth = child->GetFixedWidth() < 1 ? child->GetMaxWidth() : child->GetFixedWidth();
     const int limitHeight = child->GetFixedHeight() < 1 ? child->GetMaxHeight() : child->GetFixedHeight();
-    SIZE size = child->EstimateSize(SIZE{std::min(limitWidth, availableWidth),
-                                         std::min<LONG>(limitHeight, availableHeight - padding.top - padding.bottom)});
+    SIZE size = child->EstimateSize(
+        SIZE{ClampToLong(std::min<Span>(limitWidth, availableWidth)),
+             ClampToLong(std::min<Span>(limitHeight, availableHeight - padding.top - padding.bottom))});
     if (size.cx == 0 && child->GetFixedWidthPercent() >= 1)
-      size.cx = availableWidth * child->GetFixedWidthPercent() / 100;
+      size.cx = ClampToLong(availableWidth * child->GetFixedWidthPercent() / 100);
     if (size.cx == 0) {
       estimate.stretching++;
     } else {
       size.cx = std::max<LONG>(size.cx, child->GetMinWidth());
       size.cx = std::min<LONG>(size.cx, child->GetMaxWidth());
     }
-    estimate.fixedTotal += size.cx + padding.left + padding.right;
+    estimate.fixedTotal += Span{size.cx} + padding.left + padding.right;
     size.cy = std::max<LONG>(size.cy, 0);
     size.cy = std::max<LONG>(size.cy, child->GetMinHeight());
     size.cy = std::min<LONG>(size.cy, child->GetMaxHeight());
-    estimate.neededHeight = std::max<int>(estimate.neededHeight, size.cy + padding.top + padding.bottom);
+    estimate.neededHeight = std::max<Span>(estimate.neededHeight, Span{size.cy} + padding.top + padding.bottom);
     estimate.count++;
   }
   // The child padding is used as stored, unscaled.
-  estimate.fixedTotal += m_iChildPadding * (estimate.count - 1);
-  const int share =
-      estimate.stretching > 0 ? std::max(0, (availableWidth - estimate.fixedTotal) / estimate.stretching) : 0;
+  estimate.fixedTotal += Span{m_iChildPadding} * (estimate.count - 1);
+  const Span share =
+      estimate.stretching > 0 ? std::max<Span>(0, (availableWidth - estimate.fixedTotal) / estimate.stretching) : 0;
 
   // Where the row starts: scrolled, or aligned when nothing stretches.
-  int x = rc.left;
+  Span x = rc.left;
   if (hbar != nullptr) {
     x -= hbar->GetScrollPos();
   } else if (estimate.stretching == 0) {
@@ -125,11 +130,11 @@ bool CHorizontalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
   }
 
   // Pass 2: place the children; the last stretching child takes what the others left.
-  int remaining = availableWidth;
+  Span remaining = availableWidth;
   int placed = 0;
   int stretchIndex = 0;
-  int fixedLeft = estimate.fixedTotal;
-  int usedWidth = 0;
+  Span fixedLeft = estimate.fixedTotal;
+  Span usedWidth = 0;
   for (int i = 0; i < m_items.GetSize(); ++i) {
     auto* child = static_cast<CControlUI*>(m_items[i]);
     if (calcOnly && child == target && child->IsFloat()) return false;
@@ -141,22 +146,23 @@ bool CHorizontalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
     placed++;
     const RECT padding = child->GetPadding();
     remaining -= padding.left;
-    fixedLeft -= padding.left + padding.right;
+    fixedLeft -= Span{padding.left} + padding.right;
     if (placed > 1) fixedLeft -= m_iChildPadding;
 
     int limitWidth = child->GetFixedWidth() < 1 ? child->GetMaxWidth() : child->GetFixedWidth();
     int limitHeight = child->GetFixedHeight() < 1 ? child->GetMaxHeight() : child->GetFixedHeight();
-    limitWidth = std::min(limitWidth, remaining);
-    limitHeight = std::min<int>(limitHeight, availableHeight - padding.bottom - padding.top);
+    limitWidth = ClampToLong(std::min<Span>(limitWidth, remaining));
+    limitHeight = ClampToLong(std::min<Span>(limitHeight, availableHeight - padding.bottom - padding.top));
     SIZE size = child->EstimateSize(SIZE{limitWidth, limitHeight});
 
     // Width: sized, a percentage, or a share of what is left.
     if (size.cx == 0 && child->GetFixedWidthPercent() >= 1)
-      size.cx = child->GetFixedWidthPercent() * availableWidth / 100;
+      size.cx = ClampToLong(child->GetFixedWidthPercent() * availableWidth / 100);
     if (size.cx == 0) {
       stretchIndex++;
-      size.cx = share;
-      if (stretchIndex == estimate.stretching) size.cx = std::max<int>(0, remaining - padding.right - fixedLeft);
+      size.cx = ClampToLong(share);
+      if (stretchIndex == estimate.stretching)
+        size.cx = ClampToLong(std::max<Span>(0, remaining - padding.right - fixedLeft));
       size.cx = std::max<LONG>(size.cx, child->GetMinWidth());
       size.cx = std::min<LONG>(size.cx, child->GetMaxWidth());
     } else {
@@ -168,33 +174,34 @@ bool CHorizontalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
     // Height: estimated, a percentage, or the whole column.
     if (size.cy == 0) {
       if (child->GetFixedHeight() == 0 && child->GetFixedHeightPercent() >= 1)
-        size.cy = child->GetFixedHeightPercent() * availableHeight / 100;
-      if (size.cy == 0) size.cy = availableHeight - padding.bottom - padding.top;
+        size.cy = ClampToLong(child->GetFixedHeightPercent() * availableHeight / 100);
+      if (size.cy == 0) size.cy = ClampToLong(availableHeight - padding.bottom - padding.top);
     }
     if (size.cy < 0) size.cy = 0;
     size.cy = std::min<LONG>(limitHeight, size.cy);
     size.cy = std::max<LONG>(size.cy, child->GetMinHeight());
 
     // Vertical place by the child alignment.
-    RECT pos = {0, 0, 0, 0};
+    Span top = 0;
+    Span bottom = 0;
     if (m_iChildVAlign == DT_VCENTER) {
-      int y = (rc.top + rc.bottom) / 2;
+      Span y = (Span{rc.top} + rc.bottom) / 2;
       if (vbar != nullptr) y += vbar->GetScrollRange() / 2 - vbar->GetScrollPos();
-      pos.top = y - size.cy / 2;
-      pos.bottom = y + size.cy - size.cy / 2;
+      top = y - size.cy / 2;
+      bottom = y + size.cy - size.cy / 2;
     } else if (m_iChildVAlign == DT_BOTTOM) {
-      int y = rc.bottom;
-      if (vbar != nullptr) y += vbar->GetScrollRange() - vbar->GetScrollPos();
-      pos.top = y - size.cy - padding.bottom;
-      pos.bottom = y - padding.bottom;
+      Span y = rc.bottom;
+      if (vbar != nullptr) y += Span{vbar->GetScrollRange()} - vbar->GetScrollPos();
+      top = y - size.cy - padding.bottom;
+      bottom = y - padding.bottom;
     } else {
-      int y = rc.top;
+      Span y = rc.top;
       if (vbar != nullptr) y -= vbar->GetScrollPos();
-      pos.top = y + padding.top;
-      pos.bottom = y + padding.top + size.cy;
+      top = y + padding.top;
+      bottom = y + padding.top + size.cy;
     }
-    pos.left = x + padding.left;
-    pos.right = x + padding.left + size.cx;
+    const RECT pos = {ClampToLong(x + padding.left), ClampToLong(top), ClampToLong(x + padding.left + size.cx),
+                      ClampToLong(bottom)};
     if (calcOnly) {
       if (child == target) {
         *targetPos = pos;
@@ -204,13 +211,13 @@ bool CHorizontalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
       child->SetPos(pos, false);
     }
 
-    x += size.cx + m_iChildPadding + padding.left + padding.right;
-    usedWidth += size.cx + padding.left + padding.right;
-    remaining -= size.cx + m_iChildPadding + padding.right;
+    x += Span{size.cx} + m_iChildPadding + padding.left + padding.right;
+    usedWidth += Span{size.cx} + padding.left + padding.right;
+    remaining -= Span{size.cx} + m_iChildPadding + padding.right;
   }
   if (calcOnly) return false;
-  usedWidth += m_iChildPadding * (estimate.count - 1);
-  ProcessScrollBar(rc, usedWidth, estimate.neededHeight);
+  usedWidth += Span{m_iChildPadding} * (estimate.count - 1);
+  ProcessScrollBar(rc, ClampToLong(usedWidth), ClampToLong(estimate.neededHeight));
   return true;
 }
 

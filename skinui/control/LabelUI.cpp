@@ -123,10 +123,11 @@ SIZE CLabelUI::EstimateSize(SIZE available)
   // The measured size is stored in skin pixels, as the skin's own sizes are.
   const RECT padding = ScaleValue(m_rcTextPadding);
   const int scale = static_cast<int>(m_pManager->GetDPIObj()->GetScale());
+  // Text paddings may be as large as an int holds: the sums saturate.
   if (m_bAutoCalcWidth)
-    m_cxyFixed.cx = ::MulDiv(static_cast<int>(rc.right - rc.left + padding.left + padding.right), 100, scale);
+    m_cxyFixed.cx = ::MulDiv(ClampToLong(static_cast<long long>(rc.right) - rc.left + padding.left + padding.right), 100, scale);
   if (m_bAutoCalcHeight)
-    m_cxyFixed.cy = ::MulDiv(static_cast<int>(rc.bottom - rc.top + padding.top + padding.bottom), 100, scale);
+    m_cxyFixed.cy = ::MulDiv(ClampToLong(static_cast<long long>(rc.bottom) - rc.top + padding.top + padding.bottom), 100, scale);
   return CControlUI::EstimateSize(available);
 }
 
@@ -205,11 +206,7 @@ void CLabelUI::PaintText(HDC hDC)
 {
   ResolveDefaultColors();
   const RECT padding = ScaleValue(m_rcTextPadding);
-  RECT rc = m_rcItem;
-  rc.left += padding.left;
-  rc.right -= padding.right;
-  rc.top += padding.top;
-  rc.bottom -= padding.bottom;
+  RECT rc = DeflatedRect(m_rcItem, padding);
   const CUIString text = GetText();
   if (text.IsEmpty()) return;
   DrawLabelText(hDC, rc, text, IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor, m_iFont, m_uTextStyle);

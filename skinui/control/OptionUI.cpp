@@ -52,12 +52,10 @@ void COptionUI::SetGroup(LPCWSTR groupName)
   if (!m_sGroupName.IsEmpty() && m_pManager != nullptr) m_pManager->AddOptionGroup(m_sGroupName, this);
 }
 
+// The stored state, also for an option bound to a switch pane: the pane follows the option, so
+// answering with the pane's visibility would make SwitchPaneVisible compare the pane with itself.
 bool COptionUI::IsSelected() const
 {
-  if (!m_sSwitchControlVisible.IsEmpty() && m_pManager != nullptr) {
-    CControlUI* pane = m_pManager->FindControl(m_sSwitchControlVisible);
-    if (pane != nullptr) return pane->IsVisible();
-  }
   return m_bSelected;
 }
 
@@ -235,11 +233,7 @@ void COptionUI::PaintText(HDC hDC)
   if (!IsEnabled()) color = m_dwDisabledTextColor;
   const int font = m_iSelectedFont != -1 ? m_iSelectedFont : m_iFont;
   const RECT padding = ScaleValue(m_rcTextPadding);
-  RECT rc = m_rcItem;
-  rc.left += padding.left;
-  rc.right -= padding.right;
-  rc.top += padding.top;
-  rc.bottom -= padding.bottom;
+  RECT rc = DeflatedRect(m_rcItem, padding);
   DrawLabelText(hDC, rc, text, color, font, m_uTextStyle);
 }
 

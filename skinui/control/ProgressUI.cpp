@@ -1,5 +1,6 @@
 #include "skinui/control/ProgressUI.h"
 
+#include <climits>
 #include <cwchar>
 
 #include "skinui/control/ControlAttributes.h"
@@ -104,9 +105,11 @@ void CProgressUI::SetValue(int value)
 void CProgressUI::UpdateText()
 {
   if (!m_bShowText) return;
-  const float share = static_cast<float>(m_nValue - m_nMin) * 100.0f / static_cast<float>(m_nMax - m_nMin);
+  // An empty range (minimum not below maximum) shows 0 %.
+  const double span = static_cast<double>(m_nMax) - static_cast<double>(m_nMin);
+  const double share = span > 0 ? (static_cast<double>(m_nValue) - m_nMin) * 100.0 / span : 0.0;
   CUIString text;
-  text.SmallFormat(L"%.0f%%", static_cast<double>(share));
+  text.SmallFormat(L"%.0f%%", share);
   SetText(text);
 }
 
@@ -124,19 +127,30 @@ void CProgressUI::SetAttribute(LPCWSTR name, LPCWSTR value)
 
 void CProgressUI::Normalize()
 {
-  if (m_nMax <= m_nMin) m_nMax = m_nMin + 1;
+  if (m_nMax <= m_nMin) {
+    // The largest minimum has no room above it: it gives up one so that the range is never empty.
+    if (m_nMin == INT_MAX) m_nMin = INT_MAX - 1;
+    m_nMax = m_nMin + 1;
+  }
   if (m_nValue > m_nMax) m_nValue = m_nMax;
   if (m_nValue < m_nMin) m_nValue = m_nMin;
 }
 
+int CProgressUI::ValueShare(int extent) const
+{
+  const double span = static_cast<double>(m_nMax) - static_cast<double>(m_nMin);
+  return static_cast<int>(static_cast<double>(extent) * (static_cast<double>(m_nValue) - m_nMin) / span);
+}
+
+// Both fill layers show the value's share: from the left of a horizontal bar, from the bottom of a
+// vertical one.
 void CProgressUI::PaintForeColor(HDC hDC)
 {
   if (m_dwForeColor == 0) return;
   Normalize();
   RECT rc = m_rcItem;
-  const long long span = static_cast<long long>(m_nMax) - m_nMin;
-  if (m_bHorizontal) rc.right = m_rcItem.left + static_cast<LONG>((m_rcItem.right - m_rcItem.left) * (m_nValue - static_cast<long long>(m_nMin)) / span);
-  else rc.bottom = m_rcItem.top + static_cast<LONG>((m_rcItem.bottom - m_rcItem.top) * (m_nMax - static_cast<long long>(m_nValue)) / span);
+  if (m_bHorizontal) rc.right = m_rcItem.left + ValueShare(m_rcItem.right - m_rcItem.left);
+  else rc.top = m_rcItem.bottom - ValueShare(m_rcItem.bottom - m_rcItem.top);
   CRenderEngine::DrawColor(hDC, rc, GetAdjustColor(m_dwForeColor));
 }
 
@@ -145,12 +159,12 @@ void CProgressUI::PaintForeImage(HDC hDC)
   Normalize();
   const int width = m_rcItem.right - m_rcItem.left;
   const int height = m_rcItem.bottom - m_rcItem.top;
-  const long long span = static_cast<long long>(m_nMax) - m_nMin;
   int x = width;
   int y = 0;
-  if (m_bHorizontal) x = static_cast<int>(width * (m_nValue - static_cast<long long>(m_nMin)) / span);
-  else y = static_cast<int>(height * (m_nMax - static_cast<long long>(m_nValue)) / span);
-  if (m_sForeImage.IsEmpty()) return;
+  if (m_bHorizontal) x = ValueShare(width);
+  else y = height - ValueShare(height);
+  const CUIString& foreImage = Rare().foreImage;
+  if (foreImage.IsEmpty()) return;
 
   // The image renderer scales destinations, so they are given in skin pixels.
   const int scale = m_pManager ? static_cast<int>(m_pManager->GetDPIObj()->GetScale()) : 100;
@@ -165,7 +179,7 @@ void CProgressUI::PaintForeImage(HDC hDC)
                               static_cast<long>(dest.left), static_cast<long>(dest.top), static_cast<long>(dest.right),
                               static_cast<long>(dest.bottom));
   }
-  DrawImage(hDC, m_sForeImage, m_sForeImageModify);
+  DrawImage(hDC, foreImage, m_sForeImageModify);
 }
 
 }  // namespace SkinUI

@@ -37,6 +37,8 @@ public:
 protected:
   // Corrects a range whose minimum is not below its maximum and a value outside it.
   void Normalize();
+  // The value's part of `extent`, computed in floating point: the range may span all of int.
+  int ValueShare(int extent) const;
 
   bool m_bShowText = false;
   bool m_bHorizontal = true;

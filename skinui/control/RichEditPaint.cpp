@@ -37,23 +37,20 @@ RECT CRichEditUI::PlaceTextArea(RECT rc)
 {
   if (!IsMultiLine() && (m_uVAlign & (kVAlignCenter | kVAlignBottom)) != 0) {
     const int h = SingleLineHeight();
+    using Span = long long;  // the item may span more than an int
     if (m_uVAlign & kVAlignCenter) {
-      rc.top += (rc.bottom - h - rc.top) / 2;
-      rc.bottom -= (rc.bottom - h - rc.top) / 2;
+      rc.top = ClampToLong(rc.top + (Span{rc.bottom} - h - rc.top) / 2);
+      rc.bottom = ClampToLong(rc.bottom - (Span{rc.bottom} - h - rc.top) / 2);
     } else {
-      rc.top = rc.bottom - h;
+      rc.top = ClampToLong(Span{rc.bottom} - h);
     }
   }
-  const RECT inset = GetInset();
-  rc.left += inset.left;
-  rc.top += inset.top;
-  rc.right -= inset.right;
-  rc.bottom -= inset.bottom;
+  RECT inset = GetInset();
   if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    inset.right = ClampToLong(static_cast<long long>(inset.right) + m_pVerticalScrollBar->GetFixedWidth());
   if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
-  return rc;
+    inset.bottom = ClampToLong(static_cast<long long>(inset.bottom) + m_pHorizontalScrollBar->GetFixedHeight());
+  return DeflatedRect(rc, inset);
 }
 
 // Step 2: the bars beside the content rectangle.
@@ -76,8 +73,7 @@ void CRichEditUI::SetPos(RECT rc, bool needInvalidate)
   const RECT content = PlaceTextArea(m_rcItem);
   if (m_pTwh != nullptr) {
     const RECT padding = ScaleValue(m_rcTextPadding);
-    RECT area = {content.left + padding.left, content.top + padding.top, content.right - padding.right,
-                 content.bottom - padding.bottom};
+    RECT area = DeflatedRect(content, padding);
     if (area.right < area.left) area.right = area.left;
     if (area.bottom < area.top) area.bottom = area.top;
     m_pTwh->SetClientRect(&area);
@@ -109,14 +105,15 @@ SIZE CRichEditUI::EstimateSize(SIZE available)
   // The services' natural size of the text, given the width the field has, plus the padding.
   SIZE size = CControlUI::EstimateSize(available);
   const RECT padding = ScaleValue(m_rcTextPadding);
-  LONG width = (m_bAutoCalcWidth || size.cx <= 0 ? available.cx : size.cx) - padding.left - padding.right;
+  LONG width = ClampToLong(static_cast<long long>(m_bAutoCalcWidth || size.cx <= 0 ? available.cx : size.cx) -
+                           padding.left - padding.right);
   LONG height = 0;
   SIZEL extent = {0, 0};
   if (width < 1) width = 1;
   m_pTwh->GetTextServices()->TxGetNaturalSize(DVASPECT_CONTENT, m_pManager->GetPaintDC(), nullptr, nullptr,
                                               TXTNS_FITTOCONTENT, &extent, &width, &height);
-  if (m_bAutoCalcWidth) size.cx = width + padding.left + padding.right;
-  if (m_bAutoCalcHeight) size.cy = height + padding.top + padding.bottom;
+  if (m_bAutoCalcWidth) size.cx = ClampToLong(static_cast<long long>(width) + padding.left + padding.right);
+  if (m_bAutoCalcHeight) size.cy = ClampToLong(static_cast<long long>(height) + padding.top + padding.bottom);
   return size;
 }
 
@@ -220,8 +217,7 @@ void CRichEditUI::PaintTipValue(HDC hDC)
   const CUIString tip = GetTipValue();
   if (tip.IsEmpty()) return;
   const RECT padding = ScaleValue(m_rcTextPadding);
-  RECT rc = {m_rcItem.left + padding.left, m_rcItem.top + padding.top, m_rcItem.right - padding.right,
-             m_rcItem.bottom - padding.bottom};
+  RECT rc = DeflatedRect(m_rcItem, padding);
   UINT style = m_uTipValueAlign;
   if (!IsMultiLine()) style |= DT_VCENTER;
   CRenderEngine::DrawText(hDC, m_pManager, rc, tip, m_dwTipValueColor, m_iFont, style);

@@ -80,6 +80,9 @@ long CRichEditUI::GetTextLength(DWORD flags) const
 
 CUIString CRichEditUI::GetTextRange(long startChar, long endChar) const
 {
+  // The end is clamped to the text; -1 means the end of the text.
+  const long length = GetTextLength(GTL_DEFAULT);
+  if (endChar < 0 || endChar > length) endChar = length;
   if (endChar < startChar || startChar < 0) return CUIString();
   std::vector<wchar_t> buffer(static_cast<size_t>(endChar - startChar) + 1, L'\0');
   TEXTRANGEW range = {};
@@ -395,12 +398,18 @@ void CRichEditUI::ScrollWith(UINT msg, WORD code, WORD position)
   TxSendMessage(msg, MAKEWPARAM(code, position), 0, nullptr);
 }
 
+// The position goes to the text as a whole point: a scroll message carries it in 16 bits, which
+// wraps in a text taller or wider than 65,535 pixels.
 void CRichEditUI::SetScrollPos(SIZE pos, bool)
 {
-  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    ScrollWith(WM_VSCROLL, SB_THUMBPOSITION, static_cast<WORD>(pos.cy < 0 ? 0 : pos.cy));
-  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    ScrollWith(WM_HSCROLL, SB_THUMBPOSITION, static_cast<WORD>(pos.cx < 0 ? 0 : pos.cx));
+  const bool vertical = m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible();
+  const bool horizontal = m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible();
+  if (!vertical && !horizontal) return;
+  POINT target = {0, 0};
+  TxSendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&target), nullptr);
+  if (vertical) target.y = pos.cy < 0 ? 0 : pos.cy;
+  if (horizontal) target.x = pos.cx < 0 ? 0 : pos.cx;
+  TxSendMessage(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&target), nullptr);
 }
 
 void CRichEditUI::LineUp() { ScrollWith(WM_VSCROLL, SB_LINEUP); }

@@ -2,6 +2,7 @@
 #include "skinui/control/RichEditUI.h"
 
 #include <cstring>
+#include <climits>
 #include <cwchar>
 #include <vector>
 
@@ -183,7 +184,8 @@ void CRichEditUI::SetFont(LPCWSTR fontName, int size, bool bold, bool underline,
     lf.lfFaceName[LF_FACESIZE - 1] = L'\0';
   }
   lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfHeight = -(m_pManager != nullptr ? m_pManager->GetDPIObj()->Scale(size) : size);
+  const int scaled = m_pManager != nullptr ? m_pManager->GetDPIObj()->Scale(size) : size;
+  lf.lfHeight = scaled == INT_MIN ? INT_MAX : -scaled;  // the most negative size has no negation
   if (bold) lf.lfWeight += FW_BOLD;
   if (underline) lf.lfUnderline = TRUE;
   if (italic) lf.lfItalic = TRUE;

@@ -3,6 +3,7 @@
 #include "skinui/control/ScrollBarUI.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cwchar>
 
@@ -12,6 +13,17 @@
 #include "skinui/core/RenderEngine.h"
 
 namespace SkinUI {
+
+namespace {
+
+// A position plus a step or a drag, held in the int range: near the end of a range close to 2^31 the
+// sum would wrap to the other end.
+int AddSaturated(int position, long long delta)
+{
+  return static_cast<int>(std::clamp<long long>(position + delta, INT_MIN, INT_MAX));
+}
+
+}  // namespace
 
 CScrollBarUI::CScrollBarUI()
 {
@@ -214,7 +226,7 @@ void CScrollBarUI::SetPos(RECT rc, bool needInvalidate)
       m_rcThumb = part(button1End, button2Start);
       return;
     }
-    const int thumb = std::max(button, static_cast<int>(static_cast<long long>(track) * length / (m_nRange + length)));
+    const int thumb = std::max(button, static_cast<int>(static_cast<long long>(track) * length / (static_cast<long long>(m_nRange) + length)));
     LONG thumbStart = button1End + static_cast<LONG>(static_cast<long long>(track - thumb) * m_nScrollPos / m_nRange);
     if (thumbStart + thumb > button2Start) thumbStart = button2Start - thumb;
     m_rcThumb = part(thumbStart, thumbStart + thumb);
@@ -240,12 +252,12 @@ void CScrollBarUI::DoEvent(TEventUI& event)
 
   const bool horizontal = m_bHorizontal;
   auto stepBack = [this, horizontal] {
-    if (m_pOwner == nullptr) SetScrollPos(m_nScrollPos - m_nLineSize);
+    if (m_pOwner == nullptr) SetScrollPos(AddSaturated(m_nScrollPos, -static_cast<long long>(m_nLineSize)));
     else if (horizontal) m_pOwner->LineLeft();
     else m_pOwner->LineUp();
   };
   auto stepForward = [this, horizontal] {
-    if (m_pOwner == nullptr) SetScrollPos(m_nScrollPos + m_nLineSize);
+    if (m_pOwner == nullptr) SetScrollPos(AddSaturated(m_nScrollPos, m_nLineSize));
     else if (horizontal) m_pOwner->LineRight();
     else m_pOwner->LineDown();
   };
@@ -255,11 +267,11 @@ void CScrollBarUI::DoEvent(TEventUI& event)
     const LONG thumbEnd = horizontal ? m_rcThumb.right : m_rcThumb.bottom;
     const int page = horizontal ? m_rcItem.right - m_rcItem.left : m_rcItem.bottom - m_rcItem.top;
     if (coordinate < thumbStart) {
-      if (m_pOwner == nullptr) SetScrollPos(m_nScrollPos - page);
+      if (m_pOwner == nullptr) SetScrollPos(AddSaturated(m_nScrollPos, -static_cast<long long>(page)));
       else if (horizontal) m_pOwner->PageLeft();
       else m_pOwner->PageUp();
     } else if (coordinate > thumbEnd) {
-      if (m_pOwner == nullptr) SetScrollPos(m_nScrollPos + page);
+      if (m_pOwner == nullptr) SetScrollPos(AddSaturated(m_nScrollPos, page));
       else if (horizontal) m_pOwner->PageRight();
       else m_pOwner->PageDown();
     }
@@ -322,7 +334,7 @@ void CScrollBarUI::DoEvent(TEventUI& event)
         const int free = track - thumb;
         if (free == 0) return;
         const LONG moved = horizontal ? event.mousePoint.x - m_ptLastMouse.x : event.mousePoint.y - m_ptLastMouse.y;
-        m_nLastScrollOffset = static_cast<int>(static_cast<long long>(moved) * m_nRange / std::abs(free));
+        m_nLastScrollOffset = AddSaturated(0, static_cast<long long>(moved) * m_nRange / std::abs(static_cast<long long>(free)));
       } else {
         const bool inside = IsEnabled() && ::PtInRect(&m_rcThumb, event.mousePoint);
         const bool wasHot = (m_uThumbState & UISTATE_HOT) != 0;
@@ -337,7 +349,7 @@ void CScrollBarUI::DoEvent(TEventUI& event)
       if (event.wParam != DEFAULT_TIMERID) break;
       ++m_nScrollRepeatDelay;
       if ((m_uThumbState & UISTATE_CAPTURED) != 0) {
-        const int pos = m_nLastScrollPos + m_nLastScrollOffset;
+        const int pos = AddSaturated(m_nLastScrollPos, m_nLastScrollOffset);
         if (m_pOwner != nullptr) {
           SIZE scroll = m_pOwner->GetScrollPos();
           if (horizontal) scroll.cx = pos;

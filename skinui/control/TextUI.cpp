@@ -110,7 +110,7 @@ SIZE CTextUI::EstimateSize(SIZE available)
   if (m_pManager == nullptr) return CLabelUI::EstimateSize(available);
   const CUIString text = GetText();
   RECT rc = {m_rcTextPadding.left, 0, 9999, 9999};
-  rc.right = (m_bAutoCalcWidth ? 9999 : GetFixedWidth()) - m_rcTextPadding.right;
+  rc.right = ClampToLong(static_cast<long long>(m_bAutoCalcWidth ? 9999 : GetFixedWidth()) - m_rcTextPadding.right);
   const UINT style = m_uTextStyle | DT_CALCRECT;
   if (m_bShowHtml) {
     int links = 0;
@@ -122,7 +122,8 @@ SIZE CTextUI::EstimateSize(SIZE available)
   if (m_bAutoCalcWidth) {
     const int scale = static_cast<int>(m_pManager->GetDPIObj()->GetScale());
     m_cxyFixed.cx =
-        ::MulDiv(static_cast<int>(m_rcTextPadding.right + m_rcTextPadding.left + rc.right - rc.left), 100, scale);
+        ::MulDiv(ClampToLong(static_cast<long long>(m_rcTextPadding.right) + m_rcTextPadding.left + rc.right - rc.left),
+                 100, scale);
   }
   return CControlUI::EstimateSize(available);
 }
@@ -135,11 +136,7 @@ void CTextUI::PaintText(HDC hDC)
     m_nLinks = 0;
     return;
   }
-  RECT rc = m_rcItem;
-  rc.left += m_rcTextPadding.left;
-  rc.right -= m_rcTextPadding.right;
-  rc.top += m_rcTextPadding.top;
-  rc.bottom -= m_rcTextPadding.bottom;
+  RECT rc = DeflatedRect(m_rcItem, m_rcTextPadding);
   const DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
   if (m_bShowHtml) {
     m_nLinks = MAX_LINK;

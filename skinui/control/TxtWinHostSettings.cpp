@@ -1,6 +1,9 @@
 // The host's settings: each is stored for the services and announced to them as a property change.
-#include "skinui/control/RichEditUI.h"
 #include "skinui/control/TxtWinHost.h"
+
+#include <algorithm>
+
+#include "skinui/control/RichEditUI.h"
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/core/RenderEngine.h"
 
@@ -110,7 +113,11 @@ void CTxtWinHost::SetDefaultLeftIndent(LONG indent)
 void CTxtWinHost::SetClientRect(RECT* prc)
 {
   if (prc == nullptr) return;
-  m_rcClient = *prc;
+  // Coordinates past half a billion pixels are never shown: held to that range, the extents here
+  // and in the text services stay inside an int.
+  constexpr LONG kLimit = 1L << 29;
+  m_rcClient = RECT{std::clamp(prc->left, -kLimit, kLimit), std::clamp(prc->top, -kLimit, kLimit),
+                    std::clamp(prc->right, -kLimit, kLimit), std::clamp(prc->bottom, -kLimit, kLimit)};
   CPaintManagerUI* manager = m_re->GetManager();
   const LONG width = m_rcClient.right - m_rcClient.left;
   const LONG height = m_rcClient.bottom - m_rcClient.top;

@@ -12,12 +12,16 @@ namespace SkinUI {
 
 namespace {
 
+// Sizes, paddings and positions are summed in 64 bits: a skin may give any of them the largest int
+// and many children add up. What reaches a rectangle is held in the int range.
+using Span = long long;
+
 // What the estimate pass learns about the flow children.
 struct VerticalEstimate {
-  int count = 0;         // laid-out children
-  int stretching = 0;    // children without a height
-  int fixedTotal = 0;    // heights and paddings of the sized children, paddings of the stretching ones
-  int neededWidth = 0;   // the widest child with its paddings
+  int count = 0;          // laid-out children
+  int stretching = 0;     // children without a height
+  Span fixedTotal = 0;    // heights and paddings of the sized children, paddings of the stretching ones
+  Span neededWidth = 0;   // the widest child with its paddings
 };
 
 }  // namespace
@@ -66,15 +70,15 @@ bool CVerticalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
   // The content rectangle: the item less the inset and the visible scroll bars.
   RECT rc = m_rcItem;
   const RECT inset = GetInset();
-  rc.left += inset.left;
-  rc.top += inset.top;
-  rc.right -= inset.right;
-  rc.bottom -= inset.bottom;
+  rc.left = ClampToLong(Span{rc.left} + inset.left);
+  rc.top = ClampToLong(Span{rc.top} + inset.top);
+  rc.right = ClampToLong(Span{rc.right} - inset.right);
+  rc.bottom = ClampToLong(Span{rc.bottom} - inset.bottom);
   CScrollBarUI* vbar = (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) ? m_pVerticalScrollBar : nullptr;
   CScrollBarUI* hbar =
       (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) ? m_pHorizontalScrollBar : nullptr;
-  if (vbar != nullptr) rc.right -= vbar->GetFixedWidth();
-  if (hbar != nullptr) rc.bottom -= hbar->GetFixedHeight();
+  if (vbar != nullptr) rc.right = ClampToLong(Span{rc.right} - vbar->GetFixedWidth());
+  if (hbar != nullptr) rc.bottom = ClampToLong(Span{rc.bottom} - hbar->GetFixedHeight());
 
   if (m_items.IsEmpty()) {
     if (!calcOnly) ProcessScrollBar(rc, 0, 0);
@@ -82,8 +86,8 @@ bool CVerticalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
   }
 
   // The space to share; scrolled content may be larger than the visible rectangle.
-  const int availableWidth = (rc.right - rc.left) + (hbar ? hbar->GetScrollRange() : 0);
-  const int availableHeight = (rc.bottom - rc.top) + (vbar ? vbar->GetScrollRange() : 0);
+  const Span availableWidth = Span{rc.right} - rc.left + (hbar ? hbar->GetScrollRange() : 0);
+  const Span availableHeight = Span{rc.bottom} - rc.top + (vbar ? vbar->GetScrollRange() : 0);
 
   // Pass 1: estimate every flow child, counting the ones that stretch.
   VerticalEstimate estimate;
@@ -93,30 +97,31 @@ bool CVerticalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
     const RECT padding = child->GetPadding();
     const int limitWidth = child->GetFixedWidth() < 1 ? child->GetMaxWidth() : child->GetFixedWidth();
     const int limitHeight = child->GetFixedHeight() < 1 ? child->GetMaxHeight() : child->GetFixedHeight();
-    SIZE size = child->EstimateSize(SIZE{std::min<LONG>(limitWidth, availableWidth - padding.left - padding.right),
-                                         std::min(limitHeight, availableHeight)});
+    SIZE size = child->EstimateSize(
+        SIZE{ClampToLong(std::min<Span>(limitWidth, availableWidth - padding.left - padding.right)),
+             ClampToLong(std::min<Span>(limitHeight, availableHeight))});
     if (size.cy == 0 && child->GetFixedHeightPercent() >= 1)
-      size.cy = availableHeight * child->GetFixedHeightPercent() / 100;
+      size.cy = ClampToLong(availableHeight * child->GetFixedHeightPercent() / 100);
     if (size.cy == 0) {
       estimate.stretching++;
     } else {
       size.cy = std::max<LONG>(size.cy, child->GetMinHeight());
       size.cy = std::min<LONG>(size.cy, child->GetMaxHeight());
     }
-    estimate.fixedTotal += size.cy + padding.top + padding.bottom;
+    estimate.fixedTotal += Span{size.cy} + padding.top + padding.bottom;
     size.cx = std::max<LONG>(size.cx, 0);
     size.cx = std::max<LONG>(size.cx, child->GetMinWidth());
     size.cx = std::min<LONG>(size.cx, child->GetMaxWidth());
-    estimate.neededWidth = std::max<int>(estimate.neededWidth, size.cx + padding.left + padding.right);
+    estimate.neededWidth = std::max<Span>(estimate.neededWidth, Span{size.cx} + padding.left + padding.right);
     estimate.count++;
   }
   // The child padding is used as stored, unscaled.
-  estimate.fixedTotal += m_iChildPadding * (estimate.count - 1);
-  const int share =
-      estimate.stretching > 0 ? std::max(0, (availableHeight - estimate.fixedTotal) / estimate.stretching) : 0;
+  estimate.fixedTotal += Span{m_iChildPadding} * (estimate.count - 1);
+  const Span share =
+      estimate.stretching > 0 ? std::max<Span>(0, (availableHeight - estimate.fixedTotal) / estimate.stretching) : 0;
 
   // Where the block starts: scrolled, or aligned when nothing stretches.
-  int y = rc.top;
+  Span y = rc.top;
   if (vbar != nullptr) {
     y -= vbar->GetScrollPos();
   } else if (estimate.stretching == 0) {
@@ -125,11 +130,11 @@ bool CVerticalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
   }
 
   // Pass 2: place the children; the last stretching child takes what the others left.
-  int remaining = availableHeight;
+  Span remaining = availableHeight;
   int placed = 0;
   int stretchIndex = 0;
-  int fixedLeft = estimate.fixedTotal;
-  int usedHeight = 0;
+  Span fixedLeft = estimate.fixedTotal;
+  Span usedHeight = 0;
   for (int i = 0; i < m_items.GetSize(); ++i) {
     auto* child = static_cast<CControlUI*>(m_items[i]);
     if (calcOnly && child == target && child->IsFloat()) return false;
@@ -141,22 +146,23 @@ bool CVerticalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
     placed++;
     const RECT padding = child->GetPadding();
     remaining -= padding.top;
-    fixedLeft -= padding.top + padding.bottom;
+    fixedLeft -= Span{padding.top} + padding.bottom;
     if (placed > 1) fixedLeft -= m_iChildPadding;
 
     int limitWidth = child->GetFixedWidth() < 1 ? child->GetMaxWidth() : child->GetFixedWidth();
     int limitHeight = child->GetFixedHeight() < 1 ? child->GetMaxHeight() : child->GetFixedHeight();
-    limitWidth = std::min<int>(limitWidth, availableWidth - padding.right - padding.left);
-    limitHeight = std::min(limitHeight, remaining);
+    limitWidth = ClampToLong(std::min<Span>(limitWidth, availableWidth - padding.right - padding.left));
+    limitHeight = ClampToLong(std::min<Span>(limitHeight, remaining));
     SIZE size = child->EstimateSize(SIZE{limitWidth, limitHeight});
 
     // Height: sized, a percentage, or a share of what is left.
     if (size.cy == 0 && child->GetFixedHeightPercent() >= 1)
-      size.cy = child->GetFixedHeightPercent() * availableHeight / 100;
+      size.cy = ClampToLong(child->GetFixedHeightPercent() * availableHeight / 100);
     if (size.cy == 0) {
       stretchIndex++;
-      size.cy = share;
-      if (stretchIndex == estimate.stretching) size.cy = std::max<int>(0, remaining - padding.bottom - fixedLeft);
+      size.cy = ClampToLong(share);
+      if (stretchIndex == estimate.stretching)
+        size.cy = ClampToLong(std::max<Span>(0, remaining - padding.bottom - fixedLeft));
       size.cy = std::max<LONG>(size.cy, child->GetMinHeight());
       size.cy = std::min<LONG>(size.cy, child->GetMaxHeight());
     } else {
@@ -169,32 +175,33 @@ bool CVerticalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
     if (size.cx <= 0) {
       size.cx = 0;
       if (child->GetFixedWidth() == 0 && child->GetFixedWidthPercent() >= 1)
-        size.cx = child->GetFixedWidthPercent() * availableWidth / 100;
-      if (size.cx == 0) size.cx = availableWidth - padding.right - padding.left;
+        size.cx = ClampToLong(child->GetFixedWidthPercent() * availableWidth / 100);
+      if (size.cx == 0) size.cx = ClampToLong(availableWidth - padding.right - padding.left);
     }
     size.cx = std::min<LONG>(limitWidth, size.cx);
     size.cx = std::max<LONG>(size.cx, child->GetMinWidth());
 
     // Horizontal place by the child alignment.
-    RECT pos = {0, 0, 0, 0};
+    Span left = 0;
+    Span right = 0;
     if (m_iChildAlign == DT_CENTER) {
-      int x = (rc.left + rc.right) / 2;
+      Span x = (Span{rc.left} + rc.right) / 2;
       if (hbar != nullptr) x += hbar->GetScrollRange() / 2 - hbar->GetScrollPos();
-      pos.left = x - size.cx / 2;
-      pos.right = x + size.cx - size.cx / 2;
+      left = x - size.cx / 2;
+      right = x + size.cx - size.cx / 2;
     } else if (m_iChildAlign == DT_RIGHT) {
-      int x = rc.right;
-      if (hbar != nullptr) x += hbar->GetScrollRange() - hbar->GetScrollPos();
-      pos.left = x - size.cx - padding.right;
-      pos.right = x - padding.right;
+      Span x = rc.right;
+      if (hbar != nullptr) x += Span{hbar->GetScrollRange()} - hbar->GetScrollPos();
+      left = x - size.cx - padding.right;
+      right = x - padding.right;
     } else {
-      int x = rc.left;
+      Span x = rc.left;
       if (hbar != nullptr) x -= hbar->GetScrollPos();
-      pos.left = x + padding.left;
-      pos.right = x + padding.left + size.cx;
+      left = x + padding.left;
+      right = x + padding.left + size.cx;
     }
-    pos.top = y + padding.top;
-    pos.bottom = y + padding.top + size.cy;
+    const RECT pos = {ClampToLong(left), ClampToLong(y + padding.top), ClampToLong(right),
+                      ClampToLong(y + padding.top + size.cy)};
     if (calcOnly) {
       if (child == target) {
         *targetPos = pos;
@@ -204,13 +211,13 @@ bool CVerticalLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
       child->SetPos(pos, false);
     }
 
-    y += size.cy + m_iChildPadding + padding.top + padding.bottom;
-    usedHeight += size.cy + padding.top + padding.bottom;
-    remaining -= size.cy + m_iChildPadding + padding.bottom;
+    y += Span{size.cy} + m_iChildPadding + padding.top + padding.bottom;
+    usedHeight += Span{size.cy} + padding.top + padding.bottom;
+    remaining -= Span{size.cy} + m_iChildPadding + padding.bottom;
   }
   if (calcOnly) return false;
-  usedHeight += m_iChildPadding * (estimate.count - 1);
-  ProcessScrollBar(rc, estimate.neededWidth, usedHeight);
+  usedHeight += Span{m_iChildPadding} * (estimate.count - 1);
+  ProcessScrollBar(rc, ClampToLong(estimate.neededWidth), ClampToLong(usedHeight));
   return true;
 }
 

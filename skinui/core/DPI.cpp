@@ -1,5 +1,7 @@
 #include "skinui/core/DPI.h"
 
+#include "skinui/utils/UIGeometry.h"
+
 namespace SkinUI {
 
 namespace {
@@ -116,24 +118,25 @@ RECT CDPI::Scale(RECT rc) const
   return rc;
 }
 
+// Rectangles from skins may reach both ends of the int range: extents and sums saturate.
 void CDPI::Scale(RECT* rc) const
 {
-  const int width = Scale(static_cast<int>(rc->right - rc->left));
-  const int height = Scale(static_cast<int>(rc->bottom - rc->top));
+  const int width = Scale(ClampToLong(static_cast<long long>(rc->right) - rc->left));
+  const int height = Scale(ClampToLong(static_cast<long long>(rc->bottom) - rc->top));
   rc->left = Scale(static_cast<int>(rc->left));
   rc->top = Scale(static_cast<int>(rc->top));
-  rc->right = rc->left + width;
-  rc->bottom = rc->top + height;
+  rc->right = ClampToLong(static_cast<long long>(rc->left) + width);
+  rc->bottom = ClampToLong(static_cast<long long>(rc->top) + height);
 }
 
 void CDPI::ScaleBack(RECT* rc) const
 {
-  const int width = ScaleBack(static_cast<int>(rc->right - rc->left));
-  const int height = ScaleBack(static_cast<int>(rc->bottom - rc->top));
+  const int width = ScaleBack(ClampToLong(static_cast<long long>(rc->right) - rc->left));
+  const int height = ScaleBack(ClampToLong(static_cast<long long>(rc->bottom) - rc->top));
   rc->left = ScaleBack(static_cast<int>(rc->left));
   rc->top = ScaleBack(static_cast<int>(rc->top));
-  rc->right = rc->left + width;
-  rc->bottom = rc->top + height;
+  rc->right = ClampToLong(static_cast<long long>(rc->left) + width);
+  rc->bottom = ClampToLong(static_cast<long long>(rc->top) + height);
 }
 
 void CDPI::Scale(POINT* pt) const

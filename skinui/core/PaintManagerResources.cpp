@@ -1,6 +1,7 @@
 // The resource tables of the paint manager: fonts, default attribute lists, styles, window custom
 // attributes and default colours, each per window and shared by the process; and the DPI of a window.
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <vector>
 
@@ -12,6 +13,13 @@
 namespace SkinUI {
 
 namespace {
+
+// The LOGFONT height for a scaled size: the size negated (a character height). The most negative
+// int has no positive counterpart and saturates.
+LONG CharacterHeight(int scaled)
+{
+  return scaled == INT_MIN ? INT_MAX : -scaled;
+}
 
 CUIString FontKey(int id)
 {
@@ -145,7 +153,7 @@ HFONT CPaintManagerUI::AddFont(int id, LPCWSTR fontName, int size, bool bold, bo
     font.lfFaceName[LF_FACESIZE - 1] = L'\0';
   }
   font.lfCharSet = DEFAULT_CHARSET;
-  font.lfHeight = -GetDPIObj()->Scale(size);
+  font.lfHeight = CharacterHeight(GetDPIObj()->Scale(size));
   if (bold) font.lfWeight = FW_BOLD;
   font.lfUnderline = underline ? TRUE : FALSE;
   font.lfItalic = italic ? TRUE : FALSE;
@@ -186,7 +194,7 @@ void CPaintManagerUI::SetDefaultFont(LPCWSTR fontName, int size, bool bold, bool
     font.lfFaceName[LF_FACESIZE - 1] = L'\0';
   }
   font.lfCharSet = DEFAULT_CHARSET;
-  font.lfHeight = -GetDPIObj()->Scale(size);
+  font.lfHeight = CharacterHeight(GetDPIObj()->Scale(size));
   if (bold) font.lfWeight += FW_BOLD;
   font.lfUnderline = underline ? TRUE : FALSE;
   font.lfItalic = italic ? TRUE : FALSE;
@@ -341,7 +349,7 @@ void CPaintManagerUI::RebuildFont(TFontInfo* fontInfo)
   font.lfFaceName[LF_FACESIZE - 1] = L'\0';
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = CLEARTYPE_QUALITY;
-  font.lfHeight = -GetDPIObj()->Scale(fontInfo->iSize);
+  font.lfHeight = CharacterHeight(GetDPIObj()->Scale(fontInfo->iSize));
   if (fontInfo->bBold) font.lfWeight += FW_BOLD;
   font.lfUnderline = fontInfo->bUnderline ? TRUE : FALSE;
   font.lfItalic = fontInfo->bItalic ? TRUE : FALSE;

@@ -474,6 +474,14 @@ void CPaintManagerUI::SetResourcePath(LPCWSTR path)
     m_pStrResourcePath += L'\\';
 }
 
+CUIString CPaintManagerUI::GetResourceZipPath()
+{
+  // A full path (the application object names its archive by the program's folder) is used as it is.
+  const CUIString& name = m_pStrResourceZip;
+  const bool full = name[0] == L'\\' || name[0] == L'/' || (name.GetLength() >= 2 && name[1] == L':');
+  return full ? name : m_pStrResourcePath + name;
+}
+
 const CUIString& CPaintManagerUI::GetResourceZip()
 {
   return m_pStrResourceZip;
@@ -512,8 +520,7 @@ void CPaintManagerUI::SetResourceZip(LPCWSTR zipName, bool cachedResourceZip, LP
   m_bCachedResourceZip = cachedResourceZip;
   m_pStrResourceZipPwd = password;
   if (m_bCachedResourceZip) {
-    CUIString file = m_pStrResourcePath + m_pStrResourceZip;
-    m_hResourceZip = OpenZipPackage(file, ToAnsi(m_pStrResourceZipPwd).c_str());
+    m_hResourceZip = OpenZipPackage(GetResourceZipPath(), ToAnsi(m_pStrResourceZipPwd).c_str());
   }
 }
 

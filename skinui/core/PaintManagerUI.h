@@ -301,6 +301,8 @@ public:
   // A non-empty path that ends with neither "\" nor "/" gets a "\".
   static void SetResourcePath(LPCWSTR path);
   static const CUIString& GetResourceZip();
+  // The package file: the resource path + the package name, or the name alone when it is a full path.
+  static CUIString GetResourceZipPath();
   static const CUIString& GetResourceZipPwd();
   static bool IsCachedResourceZip();
   static HZIPPACKAGE GetResourceZipHandle();

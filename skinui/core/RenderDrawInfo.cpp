@@ -72,16 +72,20 @@ void Scan(TDrawInfo& info, LPCWSTR text)
   const wchar_t* p = text;
   while (*p != L'\0') {
     while (*p != L'\0' && *p <= L' ') ++p;
-    CUIString key;
-    while (*p != L'\0' && *p != L'=' && *p > L' ') key += *p++;
+    // Keys and values are taken as whole spans, never a character at a time (a long value would
+    // copy the text once per character).
+    const wchar_t* keyStart = p;
+    while (*p != L'\0' && *p != L'=' && *p > L' ') ++p;
+    const CUIString key(keyStart, static_cast<int>(p - keyStart));
     while (*p == L' ') ++p;
     if (*p != L'=') return;
     ++p;
     while (*p == L' ') ++p;
     if (*p != L'\'') return;
     ++p;
-    CUIString value;
-    while (*p != L'\0' && *p != L'\'') value += *p++;
+    const wchar_t* valueStart = p;
+    while (*p != L'\0' && *p != L'\'') ++p;
+    const CUIString value(valueStart, static_cast<int>(p - valueStart));
     if (*p != L'\'') return;
     ++p;
     if (!value.IsEmpty()) Apply(info, key, value);

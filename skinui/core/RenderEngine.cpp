@@ -61,8 +61,7 @@ DWORD FromPackage(LPCWSTR name, LPBYTE& data)
   if (CPaintManagerUI::IsCachedResourceZip()) {
     zip = CPaintManagerUI::GetResourceZipHandle();
   } else {
-    CUIString path = CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip();
-    zip = OpenZipPackage(path, ToAnsi(CPaintManagerUI::GetResourceZipPwd()).c_str());
+    zip = OpenZipPackage(CPaintManagerUI::GetResourceZipPath(), ToAnsi(CPaintManagerUI::GetResourceZipPwd()).c_str());
     ownPackage = true;
   }
   if (zip == nullptr)

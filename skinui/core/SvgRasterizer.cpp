@@ -195,7 +195,7 @@ bool DrawingSize(const Librsvg& rsvg, RsvgHandle* handle, double& width, double&
 bool RasterSizeAllowed(int width, int height)
 {
   return width > 0 && height > 0 && width <= CSvgRasterizer::kMaxSide && height <= CSvgRasterizer::kMaxSide &&
-         static_cast<long long>(width) * height <= CSvgRasterizer::kMaxPixels;
+         static_cast<long long>(width) * height <= CSvgRasterizer::kMaxSvgPixels;
 }
 
 }  // namespace

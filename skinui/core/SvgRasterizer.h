@@ -16,6 +16,10 @@ public:
   // Rasters larger than this on a side, or in all, are refused before anything is allocated.
   static constexpr int kMaxSide = 16384;
   static constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+  // An SVG picture is drawn, and its filters run, over every pixel of its raster, with several
+  // surfaces of that size at once: its raster is held to a quarter of the image bound (a blurred
+  // 8000x8000 drawing took 2 GB and 17 s).
+  static constexpr long long kMaxSvgPixels = kMaxPixels / 4;
 
   // `requestWidth` and `requestHeight` choose the raster width when both are positive; otherwise the
   // drawing's own size is scaled by `dpi` (when given). A non-zero `fillColor` replaces the colour of

@@ -11,7 +11,7 @@ namespace SkinUI {
 namespace {
 
 // Menu messages of the framework's menus; a command record is deleted after the offers.
-constexpr UINT kMenuCommand = WM_USER + 4;
+constexpr UINT kMenuCommand = WM_USER + 4;  // wParam: a TMenuCommandUI the window deletes
 constexpr UINT kMenuUpdateCommandUI = WM_USER + 5;
 
 }  // namespace
@@ -170,6 +170,7 @@ LRESULT CUIFrameWnd::HandleMenuCommandMessage(UINT uMsg, WPARAM wParam, LPARAM, 
     if (handled || !*alive || m_hWnd == nullptr) break;
     handled = uMsg == kMenuCommand ? form->OnMenuCommand(record) : form->OnMenuUpdateCommandUI(record);
   }
+  if (uMsg == kMenuCommand) delete static_cast<TMenuCommandUI*>(record);
   handled = true;
   return 0;
 }

@@ -7,6 +7,16 @@ namespace SkinUI {
 
 class CUIApplication;
 
+// The heap record that a menu command (message WM_USER + 4) carries in wParam. The window that
+// receives it deletes it once its forms have been offered it; an update query (WM_USER + 5) stays
+// with its sender.
+struct TMenuCommandUI {
+  CUIString name;
+  CUIString userData;
+  CUIString text;
+  bool checked = false;
+};
+
 // The skinned frame window of an application: notification routing to per-type handlers, the skin's
 // window buttons by name ("windowclosebtn", "windowminbtn", "windowmaxbtn", "windowrestorebtn"),
 // virtual forms, and the application's activation message of the single-instance check.

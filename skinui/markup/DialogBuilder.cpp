@@ -28,11 +28,53 @@ BYTE LowByte(int value)
   return static_cast<BYTE>(value & 0xFF);
 }
 
-// Includes nested deeper than this are skipped: a skin that includes itself, directly or through
-// other skins, would otherwise recurse until the stack runs out. Builds of one thread nest; builds
-// on other threads count for themselves.
+// Bounds of one build on this thread together with everything it includes. Real skins stay far
+// below each of them; a skin that includes itself, repeats includes or nests without end stops at
+// one of them instead of filling the stack or the memory.
+// Includes nested deeper than this are skipped (a skin that includes itself, directly or through
+// other skins); passing the other bounds fails the whole build.
 constexpr int kMaxIncludeDepth = 16;
-thread_local int t_includeDepth = 0;
+// Levels of control elements, counted across included skins. Every pass over the tree (attaching,
+// layout, painting, destruction) recurses once per level.
+constexpr int kMaxNesting = 256;
+// Controls made, and skins included, by one top-level build. A skin file holds at most 4 MiB of
+// markup, room for about 600,000 of the shortest control elements.
+constexpr int kMaxControls = 600000;
+constexpr int kMaxIncludedSkins = 1024;
+
+// The state of the build running on this thread. Builds made inside it (includes, or a callback
+// that builds) count against its bounds; the outermost one starts and ends it.
+struct BuildState {
+  int builds = 0;
+  int includeDepth = 0;
+  int nesting = 0;
+  int controls = 0;
+  int keptControls = 0;
+  int includedSkins = 0;
+  CUIString failure;
+};
+thread_local BuildState t_build;
+
+bool BuildFailed()
+{
+  return !t_build.failure.IsEmpty();
+}
+
+// Records the first bound the build passed; `reason` names the bound with one %d.
+void FailBuild(LPCWSTR reason, int bound)
+{
+  if (!BuildFailed()) t_build.failure.Format(reason, bound);
+}
+
+// Deletes a control that the build made but keeps nowhere. While its attributes were applied it was
+// attached to the manager, which may have listed it (an option in its group): attached again, its
+// destructor takes it out of the manager's lists.
+void Discard(CControlUI* control, CPaintManagerUI* manager)
+{
+  if (control == nullptr) return;
+  if (manager != nullptr) control->SetManager(manager, nullptr, false);
+  delete control;
+}
 
 }  // namespace
 
@@ -43,12 +85,13 @@ CXmlDocumentUI* CDialogBuilder::GetMarkup()
 
 CUIString CDialogBuilder::GetLastErrorMessage() const
 {
-  return m_xml.GetError();
+  return m_sBuildError.IsEmpty() ? m_xml.GetError() : m_sBuildError;
 }
 
 CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderCallback* callback,
                                    CPaintManagerUI* manager, CControlUI* parent)
 {
+  m_sBuildError.Empty();
   // A skin name may be mapped to another path by the resource index.
   if (!xml.IsId() && xml.m_lpstr != nullptr && xml.m_lpstr[0] != L'<') {
     LPCWSTR mapped = CResourceManager::GetInstance()->GetXmlPath(xml.m_lpstr);
@@ -71,9 +114,17 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent,
                                    CLangPackageUI* langPackage)
 {
+  m_sBuildError.Empty();
   m_pCallback = callback;
   CXmlNodeUI root = RootElement(m_xml);
   if (!root) return nullptr;
+
+  const bool outermost = t_build.builds == 0;
+  if (outermost) t_build = BuildState();
+  auto* container = parent != nullptr ? static_cast<IContainerUI*>(parent->GetInterface(L"IContainer")) : nullptr;
+  const int childrenBefore = container != nullptr ? container->GetCount() : 0;
+
+  ++t_build.builds;
   if (manager != nullptr) {
     ApplyResourceElements(root, manager);
     if (_wcsicmp(root.name(), L"Window") == 0 && manager->GetPaintWindow() != nullptr &&
@@ -82,7 +133,19 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
       manager->SetInitWindowParameter(true);
     }
   }
-  return Parse(root, parent, manager, langPackage);
+  CControlUI* result = Parse(root, parent, manager, langPackage);
+  --t_build.builds;
+  if (!outermost || !BuildFailed()) return result;
+
+  // A build that ran out of a bound builds nothing: what it added to the parent goes again.
+  m_sBuildError = t_build.failure;
+  t_build = BuildState();
+  if (container != nullptr) {
+    while (container->GetCount() > childrenBefore) container->RemoveAt(container->GetCount() - 1);
+  } else if (parent == nullptr) {
+    Discard(result, manager);
+  }
+  return nullptr;
 }
 
 // Step 1: images, fonts, default attribute lists, styles and font files, in document order.
@@ -202,14 +265,15 @@ void CDialogBuilder::ApplyWindowAttributes(const CXmlNodeUI& root, CPaintManager
   }
 }
 
-// Step 3: one level of control elements, recursively.
+// Step 3: one level of control elements, recursively (at most kMaxNesting levels deep).
 CControlUI* CDialogBuilder::Parse(const CXmlNodeUI& element, CControlUI* parent, CPaintManagerUI* manager,
                                   CLangPackageUI* langPackage)
 {
+  ++t_build.nesting;
   IContainerUI* container = nullptr;
   bool containerAsked = false;
   CControlUI* result = nullptr;
-  for (CXmlNodeUI node = element.first_child(); node; node = node.next_sibling()) {
+  for (CXmlNodeUI node = element.first_child(); node && !BuildFailed(); node = node.next_sibling()) {
     if (node.type() != node_element_ui) continue;
     LPCWSTR tag = node.name();
     if (IsResourceElement(tag)) continue;
@@ -217,40 +281,71 @@ CControlUI* CDialogBuilder::Parse(const CXmlNodeUI& element, CControlUI* parent,
       IncludeSkin(node, parent, manager);
       continue;
     }
+    if (t_build.nesting > kMaxNesting) {
+      FailBuild(L"the skin nests controls more than %d levels deep", kMaxNesting);
+      break;
+    }
+    if (t_build.controls >= kMaxControls) {
+      FailBuild(L"the skin and its includes make more than %d controls", kMaxControls);
+      break;
+    }
 
     CControlUI* control = CreateForTag(node, tag, langPackage);
     if (control == nullptr) continue;
+    ++t_build.controls;
     control->SetExtraParent(parent);
     if (langPackage != nullptr) control->SetSkinFile(langPackage->GetSkinFile());
 
     if (node.first_child()) Parse(node, control, manager, langPackage);
-
-    if (parent != nullptr) {
-      if (!containerAsked) {
-        container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
-        containerAsked = true;
-      }
-      if (container == nullptr) {
-        delete control;
-        return nullptr;
-      }
-      if (!container->Add(control)) {
-        delete control;
-        continue;
-      }
+    if (BuildFailed()) {
+      Discard(control, manager);
+      break;
     }
 
-    if (manager != nullptr) {
-      control->SetManager(manager, nullptr, false);
-      LPCWSTR defaults = manager->GetDefaultAttributeList(tag);
-      if (defaults != nullptr) control->ApplyAttributeList(defaults);
+    if (parent != nullptr && !containerAsked) {
+      container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
+      containerAsked = true;
     }
-    ApplyAttributes(control, node);
-    if (manager != nullptr) control->SetManager(nullptr, nullptr, false);
-
+    if (parent != nullptr && container == nullptr) {
+      Discard(control, manager);
+      result = nullptr;
+      break;
+    }
+    // A parent that already belongs to a window takes the finished control, so that the window
+    // initialises it with its name and attributes in place; any other parent takes it first.
+    const bool liveParent = parent != nullptr && parent->GetManager() != nullptr;
+    if (parent != nullptr && !liveParent && !container->Add(control)) {
+      Discard(control, manager);
+      continue;
+    }
+    ApplyElement(control, node, tag, manager);
+    if (liveParent && !container->Add(control)) {
+      Discard(control, manager);
+      continue;
+    }
+    if (parent == nullptr && result != nullptr) {
+      // Only the first control without a parent is handed back; nobody could reach another one.
+      Discard(control, manager);
+      continue;
+    }
+    ++t_build.keptControls;
     if (result == nullptr) result = control;
   }
+  --t_build.nesting;
   return result;
+}
+
+// Steps 8 to 10 of one control: the tag's default attributes and the element's own, applied while
+// the manager is attached so that styles and the manager's resources resolve.
+void CDialogBuilder::ApplyElement(CControlUI* control, const CXmlNodeUI& node, LPCWSTR tag, CPaintManagerUI* manager)
+{
+  if (manager != nullptr) {
+    control->SetManager(manager, nullptr, false);
+    LPCWSTR defaults = manager->GetDefaultAttributeList(tag);
+    if (defaults != nullptr) control->ApplyAttributeList(defaults);
+  }
+  ApplyAttributes(control, node);
+  if (manager != nullptr) control->SetManager(nullptr, nullptr, false);
 }
 
 // The tag's control: the factory's class "C<tag>UI", a plug-in, the callback, and in design mode the
@@ -289,10 +384,16 @@ void CDialogBuilder::IncludeSkin(const CXmlNodeUI& node, CControlUI* parent, CPa
 {
   CXmlAttributeUI source = node.attribute(L"source");
   if (!source) return;
-  if (t_includeDepth >= kMaxIncludeDepth) return;
+  if (t_build.includeDepth >= kMaxIncludeDepth) return;
   const int count = node.attribute(L"count").as_int(1);
-  ++t_includeDepth;
-  for (int i = 0; i < count; ++i) {
+  ++t_build.includeDepth;
+  for (int i = 0; i < count && !BuildFailed(); ++i) {
+    if (t_build.includedSkins >= kMaxIncludedSkins) {
+      FailBuild(L"the skin includes more than %d skins", kMaxIncludedSkins);
+      break;
+    }
+    ++t_build.includedSkins;
+    const int keptBefore = t_build.keptControls;
     CDialogBuilder nested;
     CControlUI* built = nullptr;
     if (m_pstrtype != nullptr) {
@@ -302,11 +403,13 @@ void CDialogBuilder::IncludeSkin(const CXmlNodeUI& node, CControlUI* parent, CPa
     } else {
       built = nested.Create(STRINGorID(source.as_string()), nullptr, m_pCallback, manager, parent);
     }
-    // A repeat that built nothing (a missing or broken skin, a parent that takes no children) would
-    // build nothing every time: a huge count must not turn that into hours of retrying.
-    if (built == nullptr) break;
+    // Without a parent the included controls belong to nobody: they never become this level's result.
+    if (parent == nullptr) Discard(built, manager);
+    // A repeat that added nothing (a missing or broken skin, a parent that takes no children) would
+    // add nothing every time: a huge count must not turn that into hours of retrying.
+    if (t_build.keptControls == keptBefore) break;
   }
-  --t_includeDepth;
+  --t_build.includeDepth;
 }
 
 // The element's attributes: "style" (written exactly so) first, then the others in document order.

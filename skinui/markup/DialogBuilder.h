@@ -25,7 +25,9 @@ public:
   CDialogBuilder& operator=(const CDialogBuilder&) = delete;
 
   // `xml` is a skin name, a markup text starting with "<", or a resource identifier of `type`.
-  // Returns the first control built at the top level, or null (the document's GetError tells why).
+  // Returns the first control built at the top level, or null: GetLastErrorMessage tells why. A
+  // build that exceeds one of the builder's bounds (nesting depth, controls made, skins included)
+  // builds nothing and takes back what it added to `parent`.
   CControlUI* Create(STRINGorID xml, LPCWSTR type = nullptr, IDialogBuilderCallback* callback = nullptr,
                      CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);
   // Builds from the document already loaded by the first form.
@@ -43,12 +45,14 @@ private:
                     CLangPackageUI* langPackage);
   CControlUI* CreateForTag(const CXmlNodeUI& node, LPCWSTR tag, CLangPackageUI* langPackage);
   void IncludeSkin(const CXmlNodeUI& node, CControlUI* parent, CPaintManagerUI* manager);
+  static void ApplyElement(CControlUI* control, const CXmlNodeUI& node, LPCWSTR tag, CPaintManagerUI* manager);
   static void ApplyAttributes(CControlUI* control, const CXmlNodeUI& node);
 
   CXmlDocumentUI m_xml;
   IDialogBuilderCallback* m_pCallback = nullptr;
   LPCWSTR m_pstrtype = nullptr;
   HINSTANCE m_instance = nullptr;
+  CUIString m_sBuildError;
 };
 
 }  // namespace SkinUI

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "TestFolder.h"
+#include "skinui/core/PaintManagerUI.h"
 #include "skinui/core/UIApplication.h"
+#include "skinui/utils/TextConvert.h"
+#include "skinui/utils/XmlDocumentUI.h"
 
 extern char** environ;
 
@@ -114,6 +117,22 @@ TEST(Application, SingleApplicationNeedsAName)
   EXPECT_EQ(UIGetApp(), &app);
 }
 
+// A ZIP file skin is found by its name below the program's folder (the test program's, here), both
+// when the package is kept open and when it is opened for each read.
+TEST(Application, AZipFileIsNamedRelativeToTheProgramsFolder)
+{
+  for (bool cached : {true, false}) {
+    CUIApplication app;
+    app.SetResType_ZIP(L"skin", L"zip-fixtures\\deflated.zip", cached, L"");
+    ASSERT_TRUE(app.InitInstance(::GetModuleHandleW(nullptr)));
+    EXPECT_EQ(CPaintManagerUI::GetResourceZipPath(), app.GetAppPath() + L"zip-fixtures\\deflated.zip");
+    EXPECT_EQ(CPaintManagerUI::GetResourceZipHandle() != nullptr, cached);
+    CXmlDocumentUI skin;
+    EXPECT_TRUE(skin.load_file(L"MainFrame.xml")) << cached << ": " << ToUtf8(skin.GetError());
+    app.ExitInstance();
+  }
+}
+
 TEST(ProfileStore, RegistryAndFileModesRoundTripValues)
 {
   TestFolder root;
@@ -121,14 +140,7 @@ TEST(ProfileStore, RegistryAndFileModesRoundTripValues)
   const std::string kept = previous ? previous : "";
   setenv("W32_ROOT", root.Host().c_str(), 1);
 
-  // A fresh machine has the user's software key, as Windows always does.
-  HKEY software = nullptr;
-  DWORD disposition = 0;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &software,
-                              &disposition),
-            ERROR_SUCCESS);
-  ::RegCloseKey(software);
-
+  // A fresh root: the layer's registry has the user's software key, as Windows always does.
   BYTE blob[] = {0x12, 0xAB, 0x00, 0xFF};
   const CUIString profile = root.Windows() + L"settings.ini";
   for (bool registry : {true, false}) {

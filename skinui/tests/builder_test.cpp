@@ -1,10 +1,8 @@
 // The dialog builder and the control factory: the installer's own skins from the embedded archive,
 // and small skins for the edge cases.
 #include <gtest/gtest.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +12,8 @@
 #include "skinui/control/ButtonUI.h"
 #include "skinui/control/ContainerUI.h"
 #include "skinui/control/LabelUI.h"
+#include "skinui/control/VerticalLayoutUI.h"
+#include "skinui/control/HorizontalLayoutUI.h"
 #include "skinui/control/OptionUI.h"
 #include "skinui/control/ProgressUI.h"
 #include "skinui/control/RichEditUI.h"
@@ -195,6 +195,27 @@ TEST(ControlFactory, ClassNamesInAnyCaseAndFirstRegistrationWins)
 
 namespace {
 
+// Supplies "Counted" controls and counts the ones alive, to show what a build keeps and deletes.
+class CountingCallback : public IDialogBuilderCallback {
+public:
+  class Counted : public CControlUI {
+  public:
+    explicit Counted(int& alive) : m_alive(alive) { ++m_alive; }
+    ~Counted() override { --m_alive; }
+
+  private:
+    int& m_alive;
+  };
+  CControlUI* CreateControl(LPCWSTR tag) override
+  {
+    return wcscmp(tag, L"Counted") == 0 ? new Counted(m_alive) : nullptr;
+  }
+  int Alive() const { return m_alive; }
+
+private:
+  int m_alive = 0;
+};
+
 // Small skins in a resource folder.
 class BuilderTest : public ::testing::Test {
 protected:
@@ -216,20 +237,16 @@ protected:
 
 }  // namespace
 
-TEST_F(BuilderTest, TwoTopLevelControlsReturnTheFirst)
+TEST_F(BuilderTest, TwoTopLevelControlsReturnTheFirstAndDeleteTheOther)
 {
-  CControlUI* first = nullptr;
-  {
-#ifdef __SANITIZE_ADDRESS__
-    // "b" has no owner by design (below); the leak checker is told so instead of failing the test.
-    __lsan::ScopedDisabler unownedSecondControl;
-#endif
-    first = Build("<Window><Label name=\"a\"/><Label name=\"b\"/></Window>", nullptr);
-  }
+  // "b" has no parent and is not the result: nobody could ever reach it, so the build deletes it.
+  CountingCallback counting;
+  std::unique_ptr<CControlUI> first(m_builder.Create(
+      STRINGorID(L"<Window><Counted name=\"a\"/><Counted name=\"b\"/></Window>"), nullptr, &counting, nullptr));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetName(), L"a");
   EXPECT_EQ(first->GetParent(), nullptr);
-  delete first;  // "b" was built without a parent and is lost with the builder's result: expected
+  EXPECT_EQ(counting.Alive(), 1);
 }
 
 TEST_F(BuilderTest, DefaultsMatchTheTagExactlyAndStylesMatchTheirName)
@@ -302,6 +319,131 @@ TEST_F(BuilderTest, SelfIncludesEndAndHugeCountsOfNothingReturnAtOnce)
       &host.Manager()));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(static_cast<CContainerUI*>(root->GetInterface(L"Container"))->GetCount(), 1);
+}
+
+// The repeats of an Include stop when a repeat added nothing, not when the nested build returned
+// nothing: a skin whose only top-level element is another Include adds its controls every time.
+TEST_F(BuilderTest, IncludeRepeatsASkinThatOnlyIncludesAnother)
+{
+  m_folder.Write("part.xml", "<Window><Label/><Label/></Window>");
+  m_folder.Write("relay.xml", "<Window><Include source=\"part.xml\"/></Window>");
+  CPaintManagerUI manager;
+  std::unique_ptr<CControlUI> root(
+      Build("<Window><HorizontalLayout><Include source=\"relay.xml\" count=\"3\"/></HorizontalLayout></Window>",
+            &manager));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(static_cast<CContainerUI*>(root->GetInterface(L"Container"))->GetCount(), 6);
+}
+
+// A grouped option that the build deletes (a second top-level control, a child its parent refused)
+// leaves its group: selecting the kept one must not reach it.
+TEST_F(BuilderTest, DeletedOptionsLeaveTheirGroup)
+{
+  HostWindow host;
+  std::unique_ptr<CControlUI> first(
+      Build("<Window><Option name=\"a\" group=\"g\"/><Option name=\"b\" group=\"g\"/></Window>", &host.Manager()));
+  ASSERT_NE(first, nullptr);
+  CStdPtrArray* group = host.Manager().GetOptionGroup(L"g");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetSize(), 1);
+  EXPECT_EQ(group->GetAt(0), first.get());
+}
+
+// An Include at the top level, where there is no parent, builds controls that nobody owns: they are
+// deleted, they never become the result.
+TEST_F(BuilderTest, ATopLevelIncludeKeepsNothing)
+{
+  m_folder.Write("part.xml", "<Window><Counted/><Counted/></Window>");
+  CountingCallback counting;
+  CPaintManagerUI manager;
+  std::unique_ptr<CControlUI> root(m_builder.Create(
+      STRINGorID(L"<Window><Include source=\"part.xml\" count=\"2\"/><Counted name=\"own\"/></Window>"), nullptr,
+      &counting, &manager));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetName(), L"own");
+  EXPECT_EQ(counting.Alive(), 1);
+}
+
+// A parent that already belongs to a window takes the built controls as a window takes them: in the
+// manager, findable by name and clickable.
+TEST_F(BuilderTest, BuildingIntoALiveContainerInitialisesTheControls)
+{
+  HostWindow host(400, 100);
+  CPaintManagerUI& manager = host.Manager();
+  auto* row = new CHorizontalLayoutUI;
+  manager.AttachDialog(row);
+  NotifyLog log;
+  manager.AddNotifier(&log);
+
+  CDialogBuilder builder;
+  CControlUI* built = builder.Create(
+      STRINGorID(L"<Window><Button name=\"late\" width=\"100\"/><VerticalLayout><Label name=\"inner\"/>"
+                 L"</VerticalLayout></Window>"),
+      nullptr, nullptr, &manager, row);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(row->GetCount(), 2);
+  EXPECT_EQ(built->GetManager(), &manager);
+  EXPECT_EQ(built->GetParent(), row);
+  EXPECT_EQ(manager.FindControl(L"late"), built);
+  ASSERT_NE(manager.FindControl(L"inner"), nullptr);
+  EXPECT_EQ(manager.FindControl(L"inner")->GetManager(), &manager);
+
+  host.Paint();
+  log.entries.clear();
+  host.Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+  host.Send(WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+  EXPECT_NE(std::find(log.entries.begin(), log.entries.end(), "click:late"), log.entries.end());
+}
+
+// Skins that would fill the stack or the memory: each build ends at once, builds nothing (taking
+// back what it added to the parent) and says which bound it met. The same skins seed the builder
+// fuzzer.
+TEST_F(BuilderTest, HostileSkinsEndWithAClearFailure)
+{
+  auto nested = [](int levels) {
+    std::string xml = "<Window>";
+    for (int i = 0; i < levels; ++i) xml += "<Container>";
+    for (int i = 0; i < levels; ++i) xml += "</Container>";
+    return xml + "</Window>";
+  };
+  m_folder.Write("deep.xml", nested(100000));
+  m_folder.Write("deep257.xml", nested(257));
+  m_folder.Write("self4.xml", "<Window><Include source=\"self4.xml\" count=\"4\"/><Control/></Window>");
+  m_folder.Write("one.xml", "<Window><Control/></Window>");
+  m_folder.Write("fan.xml", "<Window><Include source=\"one.xml\" count=\"2147483647\"/></Window>");
+  struct Case {
+    const char* skin;
+    const char* reason;
+  } cases[] = {
+      {"deep.xml", "256 levels"},
+      {"deep257.xml", "256 levels"},
+      {"self4.xml", "1024 skins"},
+      {"<Window><VerticalLayout><Include source=\"fan.xml\"/></VerticalLayout></Window>", "1024 skins"},
+  };
+  HostWindow host;
+  auto* keep = new CVerticalLayoutUI;
+  host.Manager().AttachDialog(keep);
+  keep->Add(new CControlUI);
+  for (const Case& c : cases) {
+    for (CControlUI* parent : {static_cast<CControlUI*>(nullptr), static_cast<CControlUI*>(keep)}) {
+      CDialogBuilder builder;
+      EXPECT_EQ(builder.Create(STRINGorID(FromUtf8(c.skin)), nullptr, nullptr, &host.Manager(), parent), nullptr)
+          << c.skin;
+      EXPECT_NE(ToUtf8(builder.GetLastErrorMessage()).find(c.reason), std::string::npos)
+          << c.skin << ": " << ToUtf8(builder.GetLastErrorMessage());
+      EXPECT_EQ(keep->GetCount(), 1) << c.skin;
+    }
+  }
+
+  // Within the bounds the same shapes build: 256 levels, and a repeat well inside the budget.
+  std::unique_ptr<CControlUI> deepest(Build(nested(256), &host.Manager()));
+  EXPECT_NE(deepest, nullptr) << ToUtf8(m_builder.GetLastErrorMessage());
+  EXPECT_TRUE(m_builder.GetLastErrorMessage().IsEmpty());
+  std::unique_ptr<CControlUI> row(
+      Build("<Window><HorizontalLayout><Include source=\"one.xml\" count=\"1000\"/></HorizontalLayout></Window>",
+            &host.Manager()));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(static_cast<CContainerUI*>(row->GetInterface(L"Container"))->GetCount(), 1000);
 }
 
 TEST_F(BuilderTest, WithoutAManagerNoResourcesNoWindowAttributesNoStyles)

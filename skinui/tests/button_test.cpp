@@ -1,15 +1,18 @@
 // Buttons, options and check boxes driven by synthetic messages, one step at a time.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "HostWindow.h"
+#include "PixelCanvas.h"
 #include "skinui/control/ButtonUI.h"
 #include "skinui/control/HorizontalLayoutUI.h"
 #include "skinui/control/OptionUI.h"
 #include "skinui/control/ProgressUI.h"
+#include "skinui/control/VerticalLayoutUI.h"
 #include "skinui/utils/TextConvert.h"
 
 using namespace SkinUI;
@@ -248,4 +251,101 @@ TEST(ProgressValues, OutOfRangeIsIgnoredAndTheTextFollows)
   EXPECT_EQ(progress.GetText(), L"25%");
   progress.SetShowText(false);
   EXPECT_EQ(progress.GetText(), L"");
+}
+
+// An option bound to a switch pane: the option keeps its own state and the pane follows it, shown
+// while selected and hidden while not.
+TEST_F(ButtonTest, AnOptionsSwitchPaneFollowsItsSelectedState)
+{
+  auto* option = Add<COptionUI>(L"opt");
+  option->SetAttribute(L"switchpanevisible", L"pane");
+  auto* pane = Add<CVerticalLayoutUI>(L"pane");
+  pane->SetAnimation(UIANIM_SCALE_VERTICAL);
+  Attach();
+  struct Step {
+    bool selected;
+    bool paneVisible;
+  } steps[] = {{true, true}, {false, false}, {true, true}, {false, false}};
+  int index = 0;
+  for (const Step& step : steps) {
+    host.Send(WM_LBUTTONDOWN, MK_LBUTTON, At(50));
+    host.Send(WM_LBUTTONUP, 0, At(50));
+    EXPECT_EQ(option->IsSelected(), step.selected) << "click " << index;
+    EXPECT_EQ(pane->IsPaneVisible(), step.paneVisible) << "click " << index;
+    ++index;
+  }
+}
+
+// The hide animation of a pane starts from the place the pane had while shown.
+TEST(PaneAnimation, HidingStartsFromTheShownSize)
+{
+  HostWindow host(100, 180);
+  auto* column = new CVerticalLayoutUI;
+  auto* pane = new CVerticalLayoutUI;
+  pane->SetFixedHeight(50);
+  pane->SetAnimation(UIANIM_SCALE_VERTICAL);
+  column->Add(pane);
+  column->Add(new CControlUI);
+  host.Manager().AttachDialog(column);
+  host.Paint();
+  ASSERT_EQ(pane->GetHeight(), 50);
+
+  pane->SetPaneVisible(false);
+  EXPECT_EQ(pane->EstimateSize(SIZE{100, 180}).cy, 50);
+  pane->SetPaneVisible(true);
+  EXPECT_EQ(pane->EstimateSize(SIZE{100, 180}).cy, 1);  // showing grows from one pixel
+}
+
+// The percentage text is computed in floating point: an empty range shows 0 %, a range over all of
+// int shows its true share.
+TEST(ProgressValues, PercentagesOfEmptyAndHugeRanges)
+{
+  struct Case {
+    int min, max, value;
+    const wchar_t* text;
+  } cases[] = {
+      {0, 100, 50, L"50%"},
+      {5, 5, 5, L"0%"},
+      {INT_MIN, INT_MAX, 0, L"50%"},
+      {INT_MIN, INT_MAX, INT_MAX, L"100%"},
+      {INT_MAX, INT_MAX, INT_MAX, L"0%"},
+  };
+  for (const Case& c : cases) {
+    CProgressUI progress;
+    progress.SetShowText(true);
+    progress.SetMaxValue(c.max);
+    progress.SetMinValue(c.min);
+    progress.SetValue(c.value == 0 ? 1 : c.value - 1);
+    progress.SetValue(c.value);
+    EXPECT_EQ(progress.GetText(), c.text) << c.min << ".." << c.max << " at " << c.value;
+  }
+}
+
+// Both fill layers show the value's share: a vertical bar's fore colour fills from the bottom, as
+// its fore image does. The largest minimum paints without overflowing.
+TEST(ProgressPaint, AVerticalBarFillsTheValuesShareFromTheBottom)
+{
+  struct Case {
+    int min, max, value;
+    int filledRows;
+  } cases[] = {{0, 100, 25, 25}, {0, 100, 0, 0}, {0, 100, 100, 100}, {INT_MAX, INT_MAX, INT_MAX, 100}};
+  for (const Case& c : cases) {
+    PixelCanvas canvas(10, 100);
+    canvas.Clear(0xFFFFFFFF);
+    CProgressUI progress;
+    progress.SetHorizontal(false);
+    progress.SetMaxValue(c.max);
+    progress.SetMinValue(c.min);
+    progress.SetValue(c.value);
+    progress.SetAttribute(L"forecolor", L"#FFFF0000");
+    progress.SetPos(RECT{0, 0, 10, 100}, false);
+    ASSERT_TRUE(progress.Paint(canvas.Dc(), RECT{0, 0, 10, 100}));
+    int filled = 0;
+    for (int y = 0; y < 100; ++y) filled += canvas.At(5, y) == 0xFFFF0000u ? 1 : 0;
+    EXPECT_EQ(filled, c.filledRows) << c.value;
+    if (c.filledRows > 0 && c.filledRows < 100) {
+      EXPECT_EQ(canvas.At(5, 99), 0xFFFF0000u);
+      EXPECT_NE(canvas.At(5, 0), 0xFFFF0000u);
+    }
+  }
 }

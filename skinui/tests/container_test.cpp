@@ -109,3 +109,40 @@ TEST(Container, RemoveAllWhileAChildHasFocusCaptureAndHover)
   host.Send(WM_TIMER, 17, 0);  // the native id of the first control timer
   host.Paint();
 }
+
+// A child takes the visibility of the container it is added to, in both directions: moved from a
+// hidden container into a shown one it shows, moved into a hidden one it hides; its own flag stays.
+TEST(Container, AddedChildrenTakeTheContainersVisibility)
+{
+  enum class Way { Add, AddAtIndex, AddBefore };
+  for (Way way : {Way::Add, Way::AddAtIndex, Way::AddBefore}) {
+    CVerticalLayoutUI shown;
+    CVerticalLayoutUI hidden;
+    hidden.SetVisible(false);
+    auto* anchorShown = new CControlUI;
+    auto* anchorHidden = new CControlUI;
+    shown.Add(anchorShown);
+    hidden.Add(anchorHidden);
+    auto add = [way](CContainerUI& box, CControlUI* child, CControlUI* anchor) {
+      if (way == Way::Add) return box.Add(child);
+      if (way == Way::AddAtIndex) return box.AddAt(child, 0);
+      return box.AddAt(child, anchor);
+    };
+
+    auto* child = new CVerticalLayoutUI;
+    auto* grandchild = new CControlUI;
+    child->Add(grandchild);
+    ASSERT_TRUE(add(hidden, child, anchorHidden));
+    EXPECT_FALSE(child->IsVisible());
+    EXPECT_FALSE(grandchild->IsVisible());
+    ASSERT_TRUE(hidden.Remove(child, true));
+    ASSERT_TRUE(add(shown, child, anchorShown));
+    EXPECT_TRUE(child->IsVisible()) << static_cast<int>(way);
+    EXPECT_TRUE(grandchild->IsVisible()) << static_cast<int>(way);
+
+    auto* ownHidden = new CControlUI;
+    ownHidden->SetVisible(false);
+    ASSERT_TRUE(add(shown, ownHidden, anchorShown));
+    EXPECT_FALSE(ownHidden->IsVisible());
+  }
+}

@@ -220,3 +220,89 @@ TEST(ControlAttributeStyles, AValueNamingAStyleAppliesItUnderAnyName)
   EXPECT_STREQ(other.GetCustomAttribute(L"style"), L"no_such_style");
   EXPECT_EQ(other.ApplyAttributeList(L"blue_style"), &other);
 }
+
+// A style whose list leads back to its own name, directly or through another style, is expanded
+// once; inside its own expansion its name is an ordinary value. A style whose whole list names
+// another style still applies that one.
+TEST(ControlAttributeStyles, AStyleIsNotExpandedInsideItself)
+{
+  CPaintManagerUI manager;
+  manager.AddStyle(L"hand", L"cursor=\"hand\" width=\"10\"");
+  manager.AddStyle(L"a", L"a");
+  manager.AddStyle(L"x", L"height=\"4\" tooltip=\"y\"");
+  manager.AddStyle(L"y", L"width=\"3\" userdata=\"x\"");
+  manager.AddStyle(L"alias", L"target");
+  manager.AddStyle(L"target", L"width=\"7\"");
+  struct Case {
+    const wchar_t* style;
+    WORD cursor;
+    int width;
+    int height;
+    const wchar_t* toolTip;
+    const wchar_t* userData;
+  } cases[] = {
+      {L"hand", 32649, 10, 0, L"", L""},
+      {L"a", 0, 0, 0, L"", L""},
+      {L"x", 0, 3, 4, L"", L"x"},  // x expands y, whose "x" is then a plain value
+      {L"alias", 0, 7, 0, L"", L""},
+  };
+  for (const Case& c : cases) {
+    CControlUI control;
+    control.SetManager(&manager, nullptr, false);
+    control.SetAttribute(L"style", c.style);
+    EXPECT_EQ(control.GetCursor(), c.cursor) << ToUtf8(c.style);
+    EXPECT_EQ(control.GetFixedWidth(), c.width) << ToUtf8(c.style);
+    EXPECT_EQ(control.GetFixedHeight(), c.height) << ToUtf8(c.style);
+    EXPECT_EQ(control.GetToolTip(), c.toolTip) << ToUtf8(c.style);
+    EXPECT_EQ(control.GetUserData(), c.userData) << ToUtf8(c.style);
+    EXPECT_EQ(control.ApplyAttributeList(c.style), &control);
+  }
+}
+
+// Numbers at the ends of what a coordinate holds: extents saturate, fractions that are no number
+// read as 0 and the others stay within one extent of the parent.
+TEST(ControlAttributes, NumbersPastACoordinateAreClamped)
+{
+  CControlUI control;
+  control.SetAttribute(L"pos", L"-2147483648,-2147483648,2147483647,2147483647");
+  EXPECT_EQ(control.GetFixedWidth(), 2147483647);
+  EXPECT_EQ(control.GetFixedHeight(), 2147483647);
+
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* value;
+    double left, top, right, bottom;
+  } cases[] = {
+      {L"float", L"nan,1e30,-1e30,0.25", 0.0, 1.0, -1.0, 0.25},
+      {L"float", L"inf,-inf,0.5,1", 0.0, 0.0, 0.5, 1.0},
+      {L"floatpercent", L"2147483647,-2147483648,50,100", 1.0, -1.0, 0.5, 1.0},
+  };
+  for (const Case& c : cases) {
+    control.SetAttribute(c.name, c.value);
+    const TPercentInfo percent = control.GetFloatPercent();
+    EXPECT_EQ(percent.left, c.left) << ToUtf8(c.value);
+    EXPECT_EQ(percent.top, c.top) << ToUtf8(c.value);
+    EXPECT_EQ(percent.right, c.right) << ToUtf8(c.value);
+    EXPECT_EQ(percent.bottom, c.bottom) << ToUtf8(c.value);
+  }
+}
+
+// Long values and many unknown names: a 400,000-character value arrives whole, and a control keeps
+// the first 1024 unknown names (the store's chains grow with every name).
+TEST(ControlAttributes, LongValuesAndManyUnknownNames)
+{
+  CControlUI control;
+  const std::wstring image(400000, L'x');
+  control.ApplyAttributeList((L"bkimage=\"" + image + L"\" tooltip=\"t\"").c_str());
+  EXPECT_EQ(control.GetBkImage().GetLength(), 400000);
+  EXPECT_EQ(control.GetToolTip(), L"t");
+
+  for (int i = 0; i < 40000; ++i) control.SetAttribute((L"a" + std::to_wstring(i)).c_str(), L"1");
+  EXPECT_STREQ(control.GetCustomAttribute(L"a0"), L"1");
+  EXPECT_STREQ(control.GetCustomAttribute(L"a1023"), L"1");
+  EXPECT_EQ(control.GetCustomAttribute(L"a1024"), nullptr);
+  control.RemoveAllCustomAttribute();
+  EXPECT_EQ(control.GetCustomAttribute(L"a0"), nullptr);
+  control.AddCustomAttribute(L"again", L"2");
+  EXPECT_STREQ(control.GetCustomAttribute(L"again"), L"2");
+}

@@ -102,3 +102,38 @@ TEST_F(FrameTest, EnterAndEscapeReachTheFocusedControl)
   ::DispatchMessageW(&msg);
   EXPECT_EQ(frame->clicks, std::vector<std::string>{"btn_Install"});
 }
+
+namespace {
+
+// A virtual form that takes the menu commands named `taken` and records every one it is offered.
+class MenuForm : public CUIForm {
+public:
+  MenuForm(std::vector<std::string>& offers, const char* taken) : m_offers(offers), m_taken(taken) {}
+  bool OnMenuCommand(void* record) override
+  {
+    const std::string name = ToUtf8(static_cast<TMenuCommandUI*>(record)->name);
+    m_offers.push_back(name);
+    return name == m_taken;
+  }
+
+private:
+  std::vector<std::string>& m_offers;
+  std::string m_taken;
+};
+
+}  // namespace
+
+// A menu command's record is offered to the forms in order until one takes it, and the window
+// deletes it afterwards, taken or not (the leak checker of the sanitizer build sees a record kept).
+TEST_F(FrameTest, MenuCommandRecordsAreOfferedAndThenDeleted)
+{
+  std::vector<std::string> offers;
+  frame->AttachVirtualForm(new MenuForm(offers, "open"));
+  frame->AttachVirtualForm(new MenuForm(offers, "save"));
+  for (const wchar_t* name : {L"open", L"save", L"quit"}) {
+    auto* record = new TMenuCommandUI;
+    record->name = name;
+    ::SendMessageW(frame->GetHWND(), WM_USER + 4, reinterpret_cast<WPARAM>(record), 0);
+  }
+  EXPECT_EQ(offers, (std::vector<std::string>{"open", "save", "save", "quit", "quit"}));
+}

@@ -53,6 +53,22 @@ TEST_F(LabelMeasureTest, AutoWidthIsTheTextPlusItsPaddingInLatinAndChinese)
   }
 }
 
+// Text paddings as large as an int holds: the measured width saturates and the text is laid out
+// and painted without a sum leaving the int range.
+TEST_F(LabelMeasureTest, PaddingsAtTheEndsOfTheRangeSaturate)
+{
+  AddLabel(L"Install to:");
+  label->SetAttribute(L"textpadding", L"2147483647,-2147483648,2147483647,-2147483648");
+  label->NeedParentUpdate();
+  host.Paint();
+  EXPECT_EQ(label->GetFixedWidth(), 2147483647);
+  label->SetAttribute(L"autocalcwidth", L"false");
+  label->SetAttribute(L"textpadding", L"-2147483648,2147483647,-2147483648,2147483647");
+  label->NeedParentUpdate();
+  host.Paint();
+  EXPECT_EQ(label->GetText(), L"Install to:");
+}
+
 TEST_F(LabelMeasureTest, ANewTextAsksForANewLayout)
 {
   AddLabel(L"short");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "skinui/control/ContainerUI.h"
 #include "skinui/control/HorizontalLayoutUI.h"
 #include "skinui/control/VerticalLayoutUI.h"
 #include "skinui/core/PaintManagerUI.h"
@@ -245,4 +246,57 @@ TEST(LinearLayout, AutoSizedContainersSumTheirChildren)
   outer->SetPos(RECT{0, 0, 100, 10});
   // 10 + 20 + 2 + 3 + 3 + 4 = 42, centred in 100.
   tree.CheckSizes({{"inner", {29, 0, 71, 10}}, {"i1", {32, 0, 42, 10}}, {"i2", {47, 0, 67, 10}}});
+}
+
+// Sizes, paddings and positions as large as an int holds: both layouts and float placement sum in
+// 64 bits and the rectangles saturate at the ends of the range, in both axes alike.
+TEST(LinearLayout, NumbersAtTheEndsOfTheRangeSaturate)
+{
+  const LONG kMax = 2147483647;
+  for (bool vertical : {true, false}) {
+    LayoutTree tree;
+    const std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> box = {
+        {L"childpadding", L"2147483647"}, {L"inset", L"-2147483648,-2147483648,2147483647,2147483647"}};
+    CContainerUI* layout = vertical ? static_cast<CContainerUI*>(tree.MakeRoot<CVerticalLayoutUI>("box", box))
+                                    : static_cast<CContainerUI*>(tree.MakeRoot<CHorizontalLayoutUI>("box", box));
+    layout->Add(tree.Make("huge", {{L"width", L"2147483647"}, {L"height", L"2147483647"},
+                                   {L"padding", L"2147483647,2147483647,2147483647,2147483647"}}));
+    layout->Add(tree.Make("after"));
+    layout->Add(tree.Make("far", {{L"float", L"true"}, {L"pos", L"-2147483648,-2147483648,2147483647,2147483647"}}));
+    layout->Add(tree.Make("fraction", {{L"float", L"nan,1e30,-1e30,0.5"}, {L"width", L"2147483647"}}));
+    layout->SetPos(RECT{0, 0, 400, 300});
+    const RECT far = tree.Get("far")->GetPos();
+    EXPECT_EQ(far.left, kMax) << vertical;
+    EXPECT_EQ(far.right, kMax) << vertical;
+    const RECT after = tree.Get("after")->GetPos();
+    EXPECT_EQ(vertical ? after.top : after.left, kMax) << vertical;
+    const RECT fraction = tree.Get("fraction")->GetPos();
+    EXPECT_EQ(fraction.left, 0) << vertical;
+    EXPECT_EQ(fraction.top, 300) << vertical;
+    EXPECT_EQ(fraction.right, kMax - 400) << vertical;  // -1 of the width, plus the width it asks for
+    EXPECT_EQ(fraction.bottom, 300) << vertical;  // below the top: the rectangle is made empty
+  }
+
+  // A plain container with insets at both ends: its child sits at the content's corner with its
+  // largest size (the content is wider than an int), and hit testing measures the same content.
+  LayoutTree tree;
+  auto* plain = tree.MakeRoot<CContainerUI>("plain", {{L"inset", L"-2147483648,-2147483648,-2147483648,-2147483648"}});
+  plain->Add(tree.Make("inside"));
+  plain->SetPos(RECT{0, 0, 400, 300});
+  tree.CheckSizes({{"inside", {-kMax - 1, -kMax - 1, -kMax - 1 + 9999, -kMax - 1 + 9999}}});
+  POINT point = {10, 10};
+  EXPECT_EQ(plain->FindControl([](CControlUI* control, LPVOID) -> CControlUI* { return control; }, &point,
+                               4 /* hit test */),
+            plain);
+
+  // Auto sizes and page steps of such a container saturate as well.
+  plain->SetAttribute(L"inset", L"2147483647,2147483647,2147483647,2147483647");
+  plain->SetAttribute(L"autocalcwidth", L"true");
+  plain->SetAttribute(L"autocalcheight", L"true");
+  const SIZE estimate = plain->EstimateSize(SIZE{400, 300});
+  EXPECT_EQ(estimate.cx, kMax);
+  EXPECT_EQ(estimate.cy, kMax);
+  plain->PageDown();
+  plain->PageRight();
+  EXPECT_EQ(plain->GetScrollPos().cy, 0);  // no scroll bar: nothing to move
 }

@@ -247,6 +247,24 @@ TEST(ImageDecode, SvgSizeFollowsTheDrawingTheRequestOrTheScale)
   CRenderEngine::FreeImage(image);
 }
 
+// An SVG picture is refused before it is drawn when its raster would pass a quarter of the image
+// bound (16 Mpixel): a blurred 8000x8000 drawing took 2 GB and 17 s. 4096x4096 is still drawn.
+TEST(ImageDecode, SvgRastersPastTheirBoundAreRefusedBeforeDrawing)
+{
+  auto blurred = [](int side) {
+    const std::string n = std::to_string(side);
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='" + n + "' height='" + n +
+           "'><filter id='b'><feGaussianBlur stdDeviation='50'/></filter><rect width='" + n + "' height='" + n +
+           "' fill='red' filter='url(#b)'/></svg>";
+  };
+  EXPECT_EQ(Decode(blurred(8000)), nullptr);
+  EXPECT_EQ(Decode(blurred(100), 0, 8000, 8000), nullptr);  // a request past the bound as well
+  TImageInfo* image = Decode("<svg xmlns='http://www.w3.org/2000/svg' width='4096' height='4096'/>");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->nX, 4096);
+  CRenderEngine::FreeImage(image);
+}
+
 TEST(ImageDecode, SvgFillColourReplacesSolidFillsOnly)
 {
   // Four 10-pixel cells: a red rectangle, one with its fill in the style at half opacity, one

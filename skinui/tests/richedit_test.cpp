@@ -901,3 +901,63 @@ TEST_F(RichEditTest, PlaceholderShowsOnlyWhileEmptyAndUnfocused)
   edit->SetText(L"");
   EXPECT_GT(tipPixels(), 10) << "empty again";
 }
+
+// A text taller than 65,535 pixels scrolls to where the thumb is dragged: the position reaches the
+// text whole, not through a 16-bit word.
+TEST_F(RichEditTest, ScrollingATallTextPastSixteenBitsKeepsThePosition)
+{
+  HostWindow window(300, 120);
+  auto* field = new CRichEditUI;
+  field->SetAttribute(L"multiline", L"true");
+  field->SetAttribute(L"vscrollbar", L"true");
+  field->SetFixedHeight(60);
+  auto* column = new CVerticalLayoutUI;
+  column->Add(field);
+  column->Add(new CControlUI);
+  window.Manager().AttachDialog(column);
+  window.Paint();
+  std::wstring text;
+  for (int i = 0; i < 12000; ++i) text += L"line\r";
+  field->SetText(text.c_str());
+  window.Paint();
+  CScrollBarUI* bar = field->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GT(bar->GetScrollRange(), 70000);
+
+  field->SetScrollPos(SIZE{0, 70000});
+  POINT scrolled = {0, 0};
+  field->TxSendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled), nullptr);
+  EXPECT_EQ(scrolled.y, 70000);
+  EXPECT_EQ(bar->GetScrollPos(), 70000);
+}
+
+// A text range whose end lies past the text, or is -1, ends with the text.
+TEST_F(RichEditTest, TextRangesEndAtTheEndOfTheText)
+{
+  Attach();
+  edit->SetText(L"hello");
+  struct Case {
+    long start, end;
+    const wchar_t* text;
+  } cases[] = {
+      {0, 5, L"hello"}, {1, 3, L"el"},    {0, -1, L"hello"}, {2, -1, L"llo"},
+      {0, 2147483647, L"hello"}, {3, 1, L""}, {-1, 2, L""},  {9, -1, L""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(edit->GetTextRange(c.start, c.end), c.text) << c.start << ".." << c.end;
+}
+
+// Insets and text paddings at the ends of the int range: the text area is placed and handed to the
+// text services without a sum leaving the int range, and the field still takes its text.
+TEST_F(RichEditTest, InsetsAndPaddingsAtTheEndsOfTheRangeSaturate)
+{
+  edit->SetAttribute(L"inset", L"-2147483648,-2147483648,-2147483648,-2147483648");
+  edit->SetAttribute(L"textpadding", L"2147483647,0,2147483647,0");
+  edit->SetAttribute(L"valign", L"vcenter");
+  Attach();
+  edit->SetText(L"still here");
+  host.Paint();
+  EXPECT_EQ(edit->GetText(), L"still here");
+  const RECT area = edit->GetTextArea();
+  EXPECT_LE(area.left, area.right);
+}

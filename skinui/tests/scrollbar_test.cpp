@@ -1,6 +1,8 @@
 // Scroll bars: their geometry, and a container whose content overflows scrolling by wheel and thumb.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "HostWindow.h"
 #include "PixelCanvas.h"
 #include "skinui/control/ScrollBarUI.h"
@@ -120,4 +122,40 @@ TEST_F(OverflowTest, DraggingTheThumbMovesTheContentAtTheTimerTick)
   EXPECT_EQ(list->GetScrollPos().cy, 100);
   host.Send(WM_LBUTTONUP, 0, MAKELPARAM(x, thumb.top + 25));
   EXPECT_EQ(rows[0]->GetPos().top, -100);
+}
+
+// A drag, a step or a page past the end of a range near 2^31 stops at the end: the sums are held in
+// the int range instead of wrapping to the other end.
+TEST(ScrollBar, MovingPastTheEndOfAHugeRangeStopsAtTheEnd)
+{
+  auto event = [](int kind, int y, WPARAM wParam = 0) {
+    TEventUI e;
+    e.kind = kind;
+    e.mousePoint = POINT{8, y};
+    e.wParam = wParam;
+    return e;
+  };
+  const int range = INT_MAX - 5;
+  CScrollBarUI bar;
+  bar.SetPos(RECT{0, 0, 16, 200}, false);
+  bar.SetScrollRange(range);
+  bar.SetScrollPos(range - 10);
+  const RECT thumb = bar.GetThumbRect();
+  ASSERT_GT(thumb.bottom, thumb.top);
+
+  TEventUI press = event(EventButtonDown, (thumb.top + thumb.bottom) / 2);
+  bar.DoEvent(press);
+  TEventUI drag = event(EventMouseMove, press.mousePoint.y + 150);
+  bar.DoEvent(drag);
+  TEventUI tick = event(EventTimer, 0, 10);  // the repeat timer
+  bar.DoEvent(tick);
+  EXPECT_EQ(bar.GetScrollPos(), range);
+  TEventUI release = event(EventButtonUp, drag.mousePoint.y);
+  bar.DoEvent(release);
+
+  bar.SetLineSize(INT_MAX);
+  TEventUI stepDown = event(EventButtonDown, 195);  // the lower button
+  bar.DoEvent(stepDown);
+  EXPECT_EQ(bar.GetScrollPos(), range);
+  bar.DoEvent(release);
 }

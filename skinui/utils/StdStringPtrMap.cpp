@@ -30,6 +30,10 @@ CStdStringPtrMap::~CStdStringPtrMap()
 
 void CStdStringPtrMap::FreeItems()
 {
+  if (m_aT == nullptr) {
+    m_nCount = 0;
+    return;
+  }
   for (int i = 0; i < m_nBuckets; ++i) {
     TITEM* item = m_aT[i];
     while (item) {
@@ -47,12 +51,16 @@ void CStdStringPtrMap::Resize(int size)
   FreeItems();
   std::free(m_aT);
   m_aT = nullptr;
-  m_nBuckets = 0;
-  if (size <= 0)
-    return;
-  m_aT = static_cast<TITEM**>(std::calloc(static_cast<size_t>(size), sizeof(TITEM*)));
-  if (m_aT)
-    m_nBuckets = size;
+  // The buckets are made by the first insertion: most maps (a control's custom attributes) stay
+  // empty for their whole life.
+  m_nBuckets = size > 0 ? size : 0;
+}
+
+bool CStdStringPtrMap::MakeBuckets()
+{
+  if (m_aT == nullptr && m_nBuckets > 0)
+    m_aT = static_cast<TITEM**>(std::calloc(static_cast<size_t>(m_nBuckets), sizeof(TITEM*)));
+  return m_aT != nullptr;
 }
 
 UINT CStdStringPtrMap::BucketOf(LPCWSTR key) const
@@ -91,7 +99,7 @@ LPVOID CStdStringPtrMap::Find(LPCWSTR key, bool optimize) const
 
 bool CStdStringPtrMap::Insert(LPCWSTR key, LPVOID data)
 {
-  if (m_nBuckets == 0 || key == nullptr)
+  if (key == nullptr || !MakeBuckets())
     return false;
   if (Find(key))
     return false;
@@ -106,7 +114,7 @@ bool CStdStringPtrMap::Insert(LPCWSTR key, LPVOID data)
 
 LPVOID CStdStringPtrMap::Set(LPCWSTR key, LPVOID data)
 {
-  if (m_nBuckets == 0 || key == nullptr)
+  if (key == nullptr || !MakeBuckets())
     return data;
   // Replacing data is not a lookup: the chain keeps its order, since callers iterate the map.
   if (TITEM* item = FindItem(key, false)) {

@@ -38,6 +38,8 @@ private:
   UINT BucketOf(LPCWSTR key) const;
   TITEM* FindItem(LPCWSTR key, bool optimize) const;
   void FreeItems();
+  // False when the buckets could not be allocated.
+  bool MakeBuckets();
 
   TITEM** m_aT = nullptr;
   int m_nBuckets = 0;

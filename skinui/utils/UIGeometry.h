@@ -3,6 +3,21 @@
 
 namespace SkinUI {
 
+// A coordinate computed in 64 bits, held in the range of a RECT's LONG (the ends saturate).
+inline LONG ClampToLong(long long value)
+{
+  return value < -2147483647LL - 1 ? -2147483647L - 1 : value > 2147483647LL ? 2147483647L : static_cast<LONG>(value);
+}
+
+// `rc` with each side moved inwards by the matching side of `by` (a text padding, an inset); the sums
+// saturate like ClampToLong.
+inline RECT DeflatedRect(const RECT& rc, const RECT& by)
+{
+  return RECT{ClampToLong(static_cast<long long>(rc.left) + by.left), ClampToLong(static_cast<long long>(rc.top) + by.top),
+              ClampToLong(static_cast<long long>(rc.right) - by.right),
+              ClampToLong(static_cast<long long>(rc.bottom) - by.bottom)};
+}
+
 // Rectangle, size and point types with the layouts of RECT, SIZE and POINT. Their text form is
 // numbers separated by one character each ("1,2,3,4"); FromString reads a missing number as 0.
 class CUIRect : public tagRECT {

@@ -409,8 +409,7 @@ bool CXmlDocumentUI::load_file(LPCWSTR name)
   HZIPPACKAGE zip = CPaintManagerUI::IsCachedResourceZip() ? CPaintManagerUI::GetResourceZipHandle() : nullptr;
   const bool ownPackage = zip == nullptr && !CPaintManagerUI::IsCachedResourceZip();
   if (ownPackage) {
-    CUIString zipPath = path + CPaintManagerUI::GetResourceZip();
-    zip = OpenZipPackage(zipPath, ToAnsi(CPaintManagerUI::GetResourceZipPwd()).c_str());
+    zip = OpenZipPackage(CPaintManagerUI::GetResourceZipPath(), ToAnsi(CPaintManagerUI::GetResourceZipPwd()).c_str());
   }
   if (zip == nullptr)
     return Fail(L"Error opening zip file");

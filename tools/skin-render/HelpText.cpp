@@ -91,8 +91,10 @@ EXIT STATUS
     1   a bad command line: an unknown option, a missing or malformed value, nothing to do
     2   the skin folder, the archive or the skin file inside it does not exist
     3   the skin is broken: it does not parse (the message names the parser's error, the line and
-        the column), builds no control, gives no window size, or, with --strict, names a tag
-        without a control; or the archive cannot be read
+        the column), builds no control, exceeds one of the builder's bounds (controls nested
+        more than 256 levels deep, more than 600000 controls or more than 1024 included skins
+        in one build), gives no window size, or, with --strict, names a tag without a control;
+        or the archive cannot be read
     4   a control named by --show, --hide, --set or --attr does not exist, or a progress bar is
         given a value that is not a whole number inside its range
     5   the picture could not be made (a window larger than 16384 pixels on a side or 64 Mpixel

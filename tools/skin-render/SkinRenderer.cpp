@@ -133,8 +133,10 @@ CControlUI* BuildSkin(const SkinLocation& location, CPaintManagerUI& manager, Un
     result.status = RenderStatus::BrokenSkin;
     result.error = error;
   } else {
+    // A skin that parsed but ran out of one of the builder's bounds says which one.
+    const CUIString reason = builder.GetLastErrorMessage();
     result.status = RenderStatus::BrokenSkin;
-    result.error = location.display + ": the skin builds no control";
+    result.error = location.display + ": " + (reason.IsEmpty() ? std::string("the skin builds no control") : ToUtf8(reason));
   }
   return nullptr;
 }

@@ -37,6 +37,11 @@ TEST(SkinRenderProgram, FailuresAreOneLineWithTheirStatus)
 {
   TestFolder folder;
   folder.Write("Broken.xml", "<Window size=\"100,50\">\n<Label text=\"a\"></Button>\n</Window>\n");
+  std::string deep = "<Window size=\"100,50\">";
+  for (int i = 0; i < 100000; ++i) deep += "<Container>";
+  for (int i = 0; i < 100000; ++i) deep += "</Container>";
+  folder.Write("Deep.xml", deep + "</Window>");
+  folder.Write("Self.xml", "<Window size=\"100,50\"><Include source=\"Self.xml\" count=\"4\"/><Control/></Window>");
   const std::string png = folder.Host() + "/x.png";
   struct Case {
     std::vector<std::string> args;
@@ -49,6 +54,9 @@ TEST(SkinRenderProgram, FailuresAreOneLineWithTheirStatus)
        "no such skin folder, archive or file: " + folder.Host() + "/Nowhere.xml"},
       {{"-o", png, folder.Host(), "Broken.xml"}, 3,
        folder.Host() + "/Broken.xml: Start-end tags mismatch at line 2, column 19"},
+      {{"-o", png, folder.Host(), "Deep.xml"}, 3,
+       folder.Host() + "/Deep.xml: the skin nests controls more than 256 levels deep"},
+      {{"-o", png, folder.Host(), "Self.xml"}, 3, folder.Host() + "/Self.xml: the skin includes more than 1024 skins"},
       {{"-o", png, "--hide", "page_nowhere", SkinDir(), "MsgWnd.xml"}, 4,
        "no control named page_nowhere in " + SkinDir() + "/MsgWnd.xml"},
       {{"-o", folder.Host(), SkinDir(), "MsgWnd.xml"}, 5, "cannot write " + folder.Host() + ": Is a directory"},
@@ -62,7 +70,9 @@ TEST(SkinRenderProgram, FailuresAreOneLineWithTheirStatus)
   }
   // No picture and no temporary file is left behind by the failures.
   for (const auto& entry : std::filesystem::directory_iterator(folder.Host()))
-    EXPECT_EQ(entry.path().filename(), "Broken.xml");
+    EXPECT_TRUE(entry.path().filename() == "Broken.xml" || entry.path().filename() == "Deep.xml" ||
+                entry.path().filename() == "Self.xml")
+        << entry.path();
 }
 
 // The installer's install page from the built archive, as the README shows it, is the page's
