@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "PixelCanvas.h"
 #include "skinui/control/ContainerUI.h"
 #include "skinui/control/HorizontalLayoutUI.h"
+#include "skinui/control/ScrollBarUI.h"
 #include "skinui/control/VerticalLayoutUI.h"
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/utils/TextConvert.h"
@@ -299,4 +301,152 @@ TEST(LinearLayout, NumbersAtTheEndsOfTheRangeSaturate)
   plain->PageDown();
   plain->PageRight();
   EXPECT_EQ(plain->GetScrollPos().cy, 0);  // no scroll bar: nothing to move
+}
+
+namespace {
+
+// A control that answers a given estimate, whatever it is offered.
+class EstimatedControl : public CControlUI {
+public:
+  explicit EstimatedControl(SIZE estimate) : m_estimate(estimate) {}
+  SIZE EstimateSize(SIZE) override { return m_estimate; }
+
+private:
+  SIZE m_estimate;
+};
+
+// Rows and columns are one layout; these tests name positions along the layout's axis ("main") and
+// across it, and turn them into points and rectangles of either axis.
+struct AxisCase {
+  bool horizontal;
+  POINT At(LONG main, LONG cross) const { return horizontal ? POINT{main, cross} : POINT{cross, main}; }
+  RECT Rect(LONG mainStart, LONG crossStart, LONG mainEnd, LONG crossEnd) const
+  {
+    return horizontal ? RECT{mainStart, crossStart, mainEnd, crossEnd} : RECT{crossStart, mainStart, crossEnd, mainEnd};
+  }
+  CContainerUI* Make() const
+  {
+    if (horizontal) return new CHorizontalLayoutUI;
+    return new CVerticalLayoutUI;
+  }
+};
+
+void ExpectRect(const RECT& actual, const RECT& expected, const std::string& where)
+{
+  EXPECT_EQ(actual.left, expected.left) << where;
+  EXPECT_EQ(actual.top, expected.top) << where;
+  EXPECT_EQ(actual.right, expected.right) << where;
+  EXPECT_EQ(actual.bottom, expected.bottom) << where;
+}
+
+}  // namespace
+
+// The two places where a row is not a column turned on its side. A column adds its vertical scroll
+// range to the room its stretching children share, so with one of them its range never shrinks (a
+// new bar starts at 100); a row does not add its horizontal range. Across, a column stretches a
+// child with a negative width estimate; a row takes a negative height estimate as 0.
+TEST(LinearLayout, RowsAndColumnsDifferInScrollRoomAndNegativeEstimates)
+{
+  for (bool horizontal : {true, false}) {
+    const AxisCase axis{horizontal};
+    std::unique_ptr<CContainerUI> layout(axis.Make());
+    layout->EnableScrollBar(!horizontal, horizontal);
+    auto* sized = new CControlUI;
+    auto* stretching = new CControlUI;
+    auto* negative = new EstimatedControl(horizontal ? SIZE{10, -5} : SIZE{-5, 10});
+    layout->Add(sized);
+    layout->Add(stretching);
+    layout->Add(negative);
+    CScrollBarUI* bar = horizontal ? layout->GetHorizontalScrollBar() : layout->GetVerticalScrollBar();
+    const int thickness = horizontal ? bar->GetFixedHeight() : bar->GetFixedWidth();
+    auto mainSize = [&](CControlUI* c) {
+      const RECT& rc = c->GetPos();
+      return horizontal ? rc.right - rc.left : rc.bottom - rc.top;
+    };
+
+    struct Step {
+      int sized;
+      LONG stretchedRow, rangeRow, stretchedColumn, rangeColumn;
+    };
+    // 150 + 10 in 100, then 120 + 10.
+    for (const Step& step : {Step{150, 0, 60, 40, 100}, Step{120, 0, 30, 70, 100}}) {
+      horizontal ? sized->SetFixedWidth(step.sized) : sized->SetFixedHeight(step.sized);
+      layout->SetPos(axis.Rect(0, 0, 100, 50));
+      EXPECT_EQ(mainSize(stretching), horizontal ? step.stretchedRow : step.stretchedColumn) << horizontal;
+      EXPECT_EQ(bar->GetScrollRange(), horizontal ? step.rangeRow : step.rangeColumn) << horizontal;
+    }
+    const RECT& across = negative->GetPos();
+    EXPECT_EQ(horizontal ? across.bottom - across.top : across.right - across.left, horizontal ? 0 : 50 - thickness)
+        << horizontal;
+  }
+}
+
+// The separator grip: a positive size along the far edge, a negative one along the near edge. A
+// drag moves that edge within the minimum and maximum extent and stores the new extent as the fixed
+// size; in immediate mode the layout takes it at once, otherwise a dark grip follows the mouse (post
+// paint) and the layout takes it when the button comes up.
+TEST(LinearLayout, SeparatorDragMovesTheEdgeWithinTheLimits)
+{
+  struct Case {
+    bool horizontal;
+    int sep;
+    bool immediate;
+  };
+  const Case cases[] = {{true, 4, false}, {true, -4, true}, {false, 4, true}, {false, -4, false}};
+  for (const Case& c : cases) {
+    const AxisCase axis{c.horizontal};
+    const std::string where = std::string(c.horizontal ? "row" : "column") + " sep " + std::to_string(c.sep) +
+                              (c.immediate ? " immediate" : "");
+    CPaintManagerUI manager;
+    CContainerUI* root = axis.Make();
+    CContainerUI* layout = axis.Make();
+    root->Add(layout);
+    layout->Add(new CControlUI);
+    root->Add(new CControlUI);
+    layout->SetAttribute(c.horizontal ? L"sepwidth" : L"sepheight", std::to_wstring(c.sep).c_str());
+    layout->SetAttribute(c.horizontal ? L"sepheight" : L"sepwidth", L"9");  // the other axis' name: no grip there
+    layout->SetAttribute(L"sepimm", c.immediate ? L"true" : L"false");
+    layout->SetAttribute(c.horizontal ? L"width" : L"height", L"100");
+    layout->SetAttribute(c.horizontal ? L"maxwidth" : L"maxheight", L"130");
+    layout->SetAttribute(c.horizontal ? L"minwidth" : L"minheight", L"70");
+    manager.AttachDialog(root);
+    root->SetPos(axis.Rect(0, 0, 400, 60));
+    ExpectRect(layout->GetPos(), axis.Rect(0, 0, 100, 60), where);
+    EXPECT_NE(layout->GetControlFlags() & FlagSetCursor, 0u) << where;
+
+    auto send = [&](int kind, LONG main) {
+      TEventUI event;
+      event.kind = kind;
+      event.mousePoint = axis.At(main, 30);
+      layout->DoEvent(event);
+    };
+    const bool far = c.sep > 0;
+    const LONG grip = far ? 98 : 2;
+    ::SetCursor(nullptr);
+    send(EventSetCursor, grip);
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, c.horizontal ? IDC_SIZEWE : IDC_SIZENS)) << where;
+    ::SetCursor(nullptr);
+    send(EventSetCursor, 50);  // off the grip: the layout's own cursor
+    EXPECT_NE(::GetCursor(), ::LoadCursorW(nullptr, c.horizontal ? IDC_SIZEWE : IDC_SIZENS)) << where;
+
+    send(EventButtonDown, grip);
+    send(EventMouseMove, grip + 20);  // a far edge grows to 120, a near edge shrinks to 80
+    send(EventMouseMove, grip + 80);  // past the maximum or the minimum: refused
+    const RECT dragged = far ? axis.Rect(0, 0, 120, 60) : axis.Rect(20, 0, 100, 60);
+    EXPECT_EQ(c.horizontal ? layout->GetFixedWidth() : layout->GetFixedHeight(), far ? 120 : 80) << where;
+    ExpectRect(layout->GetPos(), c.immediate ? dragged : axis.Rect(0, 0, 100, 60), where);
+
+    PixelCanvas canvas(400, 400);
+    layout->DoPostPaint(canvas.Dc(), RECT{0, 0, 400, 400});
+    const POINT onNewGrip = far ? axis.At(118, 30) : axis.At(22, 30);
+    EXPECT_EQ(canvas.At(onNewGrip.x, onNewGrip.y), c.immediate ? 0u : 0xAA000000u) << where;
+    const POINT beside = far ? axis.At(114, 30) : axis.At(26, 30);
+    EXPECT_EQ(canvas.At(beside.x, beside.y), 0u) << where;
+
+    send(EventButtonUp, grip + 80);
+    ExpectRect(layout->GetPos(), dragged, where);
+    canvas.Clear(0);
+    layout->DoPostPaint(canvas.Dc(), RECT{0, 0, 400, 400});
+    EXPECT_EQ(canvas.At(onNewGrip.x, onNewGrip.y), 0u) << where;
+  }
 }
