@@ -55,7 +55,8 @@ void CContainerUI::SetScrollPos(SIZE pos, bool notify)
   Invalidate();
 
   if (notify && m_pVerticalScrollBar != nullptr && m_pManager != nullptr) {
-    const int line = std::max(1, m_pVerticalScrollBar->GetLineSize());
+    // The 1-based line at the top; a line size as large as an int holds must not wrap the sum.
+    const long long line = std::max(1, m_pVerticalScrollBar->GetLineSize());
     const WPARAM lineNumber = static_cast<WPARAM>((m_pVerticalScrollBar->GetScrollPos() + line) / line);
     m_pManager->SendNotify(this, UINotify::Scroll, lineNumber);
   }
@@ -73,35 +74,35 @@ int CContainerUI::GetScrollStepSize() const
 
 namespace {
 
-int DefaultLineStep(CPaintManagerUI* manager)
+// Moves the scroll position along one axis by a step, keeping the other axis. Steps and pages may
+// be as large as an int holds: the new position saturates instead of wrapping to the other end.
+void ScrollBy(CContainerUI& container, bool vertical, long long step)
 {
-  return manager ? manager->GetDefaultFontInfo()->tm.tmHeight + 8 : 8;
+  SIZE pos = container.GetScrollPos();
+  LONG& along = vertical ? pos.cy : pos.cx;
+  along = ClampToLong(along + step);
+  container.SetScrollPos(pos);
 }
 
-}  // namespace
-
-void CContainerUI::LineUp()
+void ScrollTo(CContainerUI& container, bool vertical, int position)
 {
-  int step = GetScrollStepSize();
-  if (step == 0) step = DefaultLineStep(m_pManager);
-  SIZE pos = GetScrollPos();
-  pos.cy -= step;
-  SetScrollPos(pos);
+  SIZE pos = container.GetScrollPos();
+  (vertical ? pos.cy : pos.cx) = position;
+  container.SetScrollPos(pos);
 }
 
-void CContainerUI::LineDown()
+// A line: the step size, or by default the default font's height plus 8 vertically and 8
+// horizontally.
+long long LineStep(const CContainerUI& container, bool vertical)
 {
-  int step = GetScrollStepSize();
-  if (step == 0) step = DefaultLineStep(m_pManager);
-  SIZE pos = GetScrollPos();
-  pos.cy += step;
-  SetScrollPos(pos);
+  const int step = container.GetScrollStepSize();
+  if (step != 0) return step;
+  CPaintManagerUI* manager = container.GetManager();
+  return vertical && manager != nullptr ? manager->GetDefaultFontInfo()->tm.tmHeight + 8 : 8;
 }
 
-namespace {
-
-// What a page scrolls: the content's extent along the axis, less the bar that crosses it. Item and
-// inset may be as large as an int holds, so the extent is taken in 64 bits.
+// A page: the content's extent along the axis, less the bar that crosses it. Item and inset may be
+// as large as an int holds, so the extent is taken in 64 bits.
 long long PageExtent(const RECT& item, const RECT& inset, CScrollBarUI* crossingBar, bool vertical)
 {
   long long page = vertical ? static_cast<long long>(item.bottom) - item.top - inset.top - inset.bottom
@@ -113,107 +114,60 @@ long long PageExtent(const RECT& item, const RECT& inset, CScrollBarUI* crossing
 
 }  // namespace
 
+void CContainerUI::LineUp() { ScrollBy(*this, true, -LineStep(*this, true)); }
+void CContainerUI::LineDown() { ScrollBy(*this, true, LineStep(*this, true)); }
+void CContainerUI::HomeUp() { ScrollTo(*this, true, 0); }
+void CContainerUI::EndDown() { ScrollTo(*this, true, GetScrollRange().cy); }
+void CContainerUI::LineLeft() { ScrollBy(*this, false, -LineStep(*this, false)); }
+void CContainerUI::LineRight() { ScrollBy(*this, false, LineStep(*this, false)); }
+void CContainerUI::HomeLeft() { ScrollTo(*this, false, 0); }
+void CContainerUI::EndRight() { ScrollTo(*this, false, GetScrollRange().cx); }
+
 void CContainerUI::PageUp()
 {
-  SIZE pos = GetScrollPos();
-  pos.cy = ClampToLong(pos.cy - PageExtent(m_rcItem, m_rcInset, m_pHorizontalScrollBar, true));
-  SetScrollPos(pos);
+  ScrollBy(*this, true, -PageExtent(m_rcItem, m_rcInset, m_pHorizontalScrollBar, true));
 }
 
 void CContainerUI::PageDown()
 {
-  SIZE pos = GetScrollPos();
-  pos.cy = ClampToLong(pos.cy + PageExtent(m_rcItem, m_rcInset, m_pHorizontalScrollBar, true));
-  SetScrollPos(pos);
-}
-
-void CContainerUI::HomeUp()
-{
-  SIZE pos = GetScrollPos();
-  pos.cy = 0;
-  SetScrollPos(pos);
-}
-
-void CContainerUI::EndDown()
-{
-  SIZE pos = GetScrollPos();
-  pos.cy = GetScrollRange().cy;
-  SetScrollPos(pos);
-}
-
-void CContainerUI::LineLeft()
-{
-  const int step = GetScrollStepSize() != 0 ? GetScrollStepSize() : 8;
-  SIZE pos = GetScrollPos();
-  pos.cx -= step;
-  SetScrollPos(pos);
-}
-
-void CContainerUI::LineRight()
-{
-  const int step = GetScrollStepSize() != 0 ? GetScrollStepSize() : 8;
-  SIZE pos = GetScrollPos();
-  pos.cx += step;
-  SetScrollPos(pos);
+  ScrollBy(*this, true, PageExtent(m_rcItem, m_rcInset, m_pHorizontalScrollBar, true));
 }
 
 void CContainerUI::PageLeft()
 {
-  SIZE pos = GetScrollPos();
-  pos.cx = ClampToLong(pos.cx - PageExtent(m_rcItem, m_rcInset, m_pVerticalScrollBar, false));
-  SetScrollPos(pos);
+  ScrollBy(*this, false, -PageExtent(m_rcItem, m_rcInset, m_pVerticalScrollBar, false));
 }
 
 void CContainerUI::PageRight()
 {
-  SIZE pos = GetScrollPos();
-  pos.cx = ClampToLong(pos.cx + PageExtent(m_rcItem, m_rcInset, m_pVerticalScrollBar, false));
-  SetScrollPos(pos);
-}
-
-void CContainerUI::HomeLeft()
-{
-  SIZE pos = GetScrollPos();
-  pos.cx = 0;
-  SetScrollPos(pos);
-}
-
-void CContainerUI::EndRight()
-{
-  SIZE pos = GetScrollPos();
-  pos.cx = GetScrollRange().cx;
-  SetScrollPos(pos);
+  ScrollBy(*this, false, PageExtent(m_rcItem, m_rcInset, m_pVerticalScrollBar, false));
 }
 
 void CContainerUI::EnableScrollBar(bool enableVertical, bool enableHorizontal)
 {
-  if (enableVertical && m_pVerticalScrollBar == nullptr) {
-    m_pVerticalScrollBar = new CScrollBarUI;
-    m_pVerticalScrollBar->SetOwner(this);
-    m_pVerticalScrollBar->SetManager(m_pManager, nullptr, false);
-    if (m_pManager != nullptr) {
-      LPCWSTR defaults = m_pManager->GetDefaultAttributeList(L"VScrollBar");
-      if (defaults != nullptr) m_pVerticalScrollBar->ApplyAttributeList(defaults);
-    }
-  } else if (!enableVertical && m_pVerticalScrollBar != nullptr) {
-    delete m_pVerticalScrollBar;
-    m_pVerticalScrollBar = nullptr;
-  }
-
-  if (enableHorizontal && m_pHorizontalScrollBar == nullptr) {
-    m_pHorizontalScrollBar = new CScrollBarUI;
-    m_pHorizontalScrollBar->SetHorizontal(true);
-    m_pHorizontalScrollBar->SetOwner(this);
-    m_pHorizontalScrollBar->SetManager(m_pManager, nullptr, false);
-    if (m_pManager != nullptr) {
-      LPCWSTR defaults = m_pManager->GetDefaultAttributeList(L"HScrollBar");
-      if (defaults != nullptr) m_pHorizontalScrollBar->ApplyAttributeList(defaults);
-    }
-  } else if (!enableHorizontal && m_pHorizontalScrollBar != nullptr) {
-    delete m_pHorizontalScrollBar;
-    m_pHorizontalScrollBar = nullptr;
-  }
+  EnableOneScrollBar(m_pVerticalScrollBar, enableVertical, false);
+  EnableOneScrollBar(m_pHorizontalScrollBar, enableHorizontal, true);
   NeedUpdate();
+}
+
+// Creates a missing bar owned by this container, with the manager's default attributes for its
+// direction, or deletes one that is no longer wanted.
+void CContainerUI::EnableOneScrollBar(CScrollBarUI*& bar, bool enable, bool horizontal)
+{
+  if (!enable) {
+    delete bar;
+    bar = nullptr;
+    return;
+  }
+  if (bar != nullptr) return;
+  bar = new CScrollBarUI;
+  if (horizontal) bar->SetHorizontal(true);
+  bar->SetOwner(this);
+  bar->SetManager(m_pManager, nullptr, false);
+  if (m_pManager != nullptr) {
+    LPCWSTR defaults = m_pManager->GetDefaultAttributeList(horizontal ? L"HScrollBar" : L"VScrollBar");
+    if (defaults != nullptr) bar->ApplyAttributeList(defaults);
+  }
 }
 
 CScrollBarUI* CContainerUI::GetVerticalScrollBar() const
@@ -228,58 +182,97 @@ CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const
 
 void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
 {
-  // Horizontal bar first, then the vertical one in the same way. Showing or hiding a bar changes
-  // the content rectangle, so the container lays itself out again.
+  // Horizontal bar first, then the vertical one in the same way.
   if (m_pHorizontalScrollBar != nullptr) {
     const int over = ClampToLong(cxRequired - (static_cast<long long>(rc.right) - rc.left));
-    if (over > 0 && !m_pHorizontalScrollBar->IsVisible()) {
-      m_pHorizontalScrollBar->SetVisible(true);
-      m_pHorizontalScrollBar->SetScrollRange(over);
-      m_pHorizontalScrollBar->SetScrollPos(0);
-      SetPos(m_rcItem, true);
-    } else if (m_pHorizontalScrollBar->IsVisible()) {
-      if (over <= 0) {
-        m_pHorizontalScrollBar->SetVisible(false);
-        m_pHorizontalScrollBar->SetScrollPos(0);
-        m_pHorizontalScrollBar->SetScrollRange(0);
-        SetPos(m_rcItem, true);
-      } else {
-        RECT bar = {rc.left, rc.bottom, rc.right, ClampToLong(static_cast<long long>(rc.bottom) + m_pHorizontalScrollBar->GetFixedHeight())};
-        m_pHorizontalScrollBar->SetPos(bar, true);
-        if (m_pHorizontalScrollBar->GetScrollRange() != over) {
-          const int oldPos = m_pHorizontalScrollBar->GetScrollPos();
-          m_pHorizontalScrollBar->SetScrollRange(::abs(over));
-          if (m_pHorizontalScrollBar->GetScrollPos() < oldPos) SetPos(m_rcItem, true);
-        }
-      }
-    }
+    const LONG bottom = ClampToLong(static_cast<long long>(rc.bottom) + m_pHorizontalScrollBar->GetFixedHeight());
+    FitScrollBar(m_pHorizontalScrollBar, over, RECT{rc.left, rc.bottom, rc.right, bottom});
   }
-
   if (m_pVerticalScrollBar != nullptr) {
     const int over = ClampToLong(cyRequired - (static_cast<long long>(rc.bottom) - rc.top));
-    if (over > 0 && !m_pVerticalScrollBar->IsVisible()) {
-      m_pVerticalScrollBar->SetVisible(true);
-      m_pVerticalScrollBar->SetScrollRange(over);
-      m_pVerticalScrollBar->SetScrollPos(0);
+    const LONG right = ClampToLong(static_cast<long long>(rc.right) + m_pVerticalScrollBar->GetFixedWidth());
+    FitScrollBar(m_pVerticalScrollBar, over, RECT{rc.right, rc.top, right, rc.bottom});
+  }
+}
+
+// Shows the bar when the content is `over` larger than the visible extent, hides it when the content
+// fits, else places it and follows a changed range. Showing or hiding a bar changes the content
+// rectangle, and a lowered position moves the content, so the container lays itself out again.
+void CContainerUI::FitScrollBar(CScrollBarUI* bar, int over, const RECT& place)
+{
+  if (over > 0 && !bar->IsVisible()) {
+    bar->SetVisible(true);
+    bar->SetScrollRange(over);
+    bar->SetScrollPos(0);
+    SetPos(m_rcItem, true);
+  } else if (bar->IsVisible()) {
+    if (over <= 0) {
+      bar->SetVisible(false);
+      bar->SetScrollPos(0);
+      bar->SetScrollRange(0);
       SetPos(m_rcItem, true);
-    } else if (m_pVerticalScrollBar->IsVisible()) {
-      if (over <= 0) {
-        m_pVerticalScrollBar->SetVisible(false);
-        m_pVerticalScrollBar->SetScrollPos(0);
-        m_pVerticalScrollBar->SetScrollRange(0);
-        SetPos(m_rcItem, true);
-      } else {
-        RECT bar = {rc.right, rc.top, ClampToLong(static_cast<long long>(rc.right) + m_pVerticalScrollBar->GetFixedWidth()), rc.bottom};
-        m_pVerticalScrollBar->SetPos(bar, true);
-        if (m_pVerticalScrollBar->GetScrollRange() != over) {
-          const int oldPos = m_pVerticalScrollBar->GetScrollPos();
-          m_pVerticalScrollBar->SetScrollRange(::abs(over));
-          if (m_pVerticalScrollBar->GetScrollPos() < oldPos) SetPos(m_rcItem, true);
-        }
+    } else {
+      bar->SetPos(place, true);
+      if (bar->GetScrollRange() != over) {
+        const int oldPos = bar->GetScrollPos();
+        bar->SetScrollRange(::abs(over));
+        if (bar->GetScrollPos() < oldPos) SetPos(m_rcItem, true);
       }
     }
   }
 }
+
+namespace {
+
+using ScrollAction = void (CContainerUI::*)();
+
+// What the scroll keys and the wheel do along one axis: back and forward by a line or a page, to the
+// start and to the end.
+struct ScrollActions {
+  ScrollAction lineBack;
+  ScrollAction lineForward;
+  ScrollAction pageBack;
+  ScrollAction pageForward;
+  ScrollAction home;
+  ScrollAction end;
+};
+
+constexpr ScrollActions kVerticalActions = {&CContainerUI::LineUp, &CContainerUI::LineDown, &CContainerUI::PageUp,
+                                            &CContainerUI::PageDown, &CContainerUI::HomeUp, &CContainerUI::EndDown};
+constexpr ScrollActions kHorizontalActions = {&CContainerUI::LineLeft, &CContainerUI::LineRight,
+                                              &CContainerUI::PageLeft, &CContainerUI::PageRight,
+                                              &CContainerUI::HomeLeft, &CContainerUI::EndRight};
+
+bool IsUsable(const CScrollBarUI* bar)
+{
+  return bar != nullptr && bar->IsVisible() && bar->IsEnabled();
+}
+
+// The action of a scroll key or a wheel step, or null for any other event.
+ScrollAction ScrollActionOf(const TEventUI& event, const ScrollActions& actions)
+{
+  if (event.kind == EventKeyDown) {
+    switch (event.key) {
+      case VK_PRIOR: return actions.pageBack;
+      case VK_NEXT: return actions.pageForward;
+      case VK_END: return actions.end;
+      case VK_HOME: return actions.home;
+      case VK_UP: return actions.lineBack;
+      case VK_DOWN: return actions.lineForward;
+      default: return nullptr;
+    }
+  }
+  if (event.kind == EventScrollWheel) {
+    switch (LOWORD(event.wParam)) {
+      case SB_LINEUP: return actions.lineBack;
+      case SB_LINEDOWN: return actions.lineForward;
+      default: return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void CContainerUI::DoEvent(TEventUI& event)
 {
@@ -296,42 +289,14 @@ void CContainerUI::DoEvent(TEventUI& event)
     m_bFocused = false;
     return;
   }
-  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible() && m_pVerticalScrollBar->IsEnabled()) {
-    if (event.kind == EventKeyDown) {
-      switch (event.key) {
-        case VK_PRIOR: PageUp(); return;
-        case VK_NEXT: PageDown(); return;
-        case VK_END: EndDown(); return;
-        case VK_HOME: HomeUp(); return;
-        case VK_UP: LineUp(); return;
-        case VK_DOWN: LineDown(); return;
-        default: break;
-      }
-    } else if (event.kind == EventScrollWheel) {
-      switch (LOWORD(event.wParam)) {
-        case SB_LINEUP: LineUp(); return;
-        case SB_LINEDOWN: LineDown(); return;
-        default: break;
-      }
-    }
-  } else if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible() &&
-             m_pHorizontalScrollBar->IsEnabled()) {
-    if (event.kind == EventKeyDown) {
-      switch (event.key) {
-        case VK_PRIOR: PageLeft(); return;
-        case VK_NEXT: PageRight(); return;
-        case VK_END: EndRight(); return;
-        case VK_HOME: HomeLeft(); return;
-        case VK_UP: LineLeft(); return;
-        case VK_DOWN: LineRight(); return;
-        default: break;
-      }
-    } else if (event.kind == EventScrollWheel) {
-      switch (LOWORD(event.wParam)) {
-        case SB_LINEUP: LineLeft(); return;
-        case SB_LINEDOWN: LineRight(); return;
-        default: break;
-      }
+  // The keys and the wheel scroll vertically when the vertical bar can, else horizontally.
+  const ScrollActions* actions = IsUsable(m_pVerticalScrollBar)     ? &kVerticalActions
+                                 : IsUsable(m_pHorizontalScrollBar) ? &kHorizontalActions
+                                                                    : nullptr;
+  if (actions != nullptr) {
+    if (const ScrollAction action = ScrollActionOf(event, *actions)) {
+      (this->*action)();
+      return;
     }
   }
   CControlUI::DoEvent(event);

@@ -119,6 +119,10 @@ protected:
   // The item rectangle less the inset and the space of visible scroll bars.
   RECT InnerRect(bool scaledInset) const;
   void DestroyChild(CControlUI* control);
+  // The scroll bar of one direction: created when enabled and missing, deleted when disabled.
+  void EnableOneScrollBar(CScrollBarUI*& bar, bool enable, bool horizontal);
+  // Shows, hides or places one scroll bar for content `over` larger than the visible extent.
+  void FitScrollBar(CScrollBarUI* bar, int over, const RECT& place);
 
   CStdPtrArray m_items;
   RECT m_rcInset = {0, 0, 0, 0};

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 #include "HostWindow.h"
 #include "PixelCanvas.h"
+#include "skinui/control/HorizontalLayoutUI.h"
 #include "skinui/control/ScrollBarUI.h"
 #include "skinui/control/VerticalLayoutUI.h"
 
@@ -158,4 +160,59 @@ TEST(ScrollBar, MovingPastTheEndOfAHugeRangeStopsAtTheEnd)
   bar.DoEvent(stepDown);
   EXPECT_EQ(bar.GetScrollPos(), range);
   bar.DoEvent(release);
+}
+
+namespace {
+
+class ScrollListener : public INotifyUI {
+public:
+  void Notify(TNotifyUI& msg) override
+  {
+    if (msg.type == UINotify::Scroll) lineNumber = msg.wParam;
+  }
+  WPARAM lineNumber = 0;
+};
+
+}  // namespace
+
+// A line step or a line size as large as an int holds: the keys, the wheel and the container's own
+// steps stop at the ends of the range on both axes instead of wrapping to the other end, and the
+// "scroll" notification still names line 1.
+TEST(ScrollBar, TheLargestLineStepStopsAtTheEnds)
+{
+  for (bool vertical : {true, false}) {
+    CPaintManagerUI manager;
+    ScrollListener listener;
+    manager.AddNotifier(&listener);
+    CContainerUI* list = vertical ? static_cast<CContainerUI*>(new CVerticalLayoutUI) : new CHorizontalLayoutUI;
+    list->EnableScrollBar(vertical, !vertical);
+    list->SetAttribute(L"scrollstepsize", L"2147483647");
+    for (int i = 0; i < 10; ++i) {
+      auto* row = new CControlUI;
+      row->SetAttribute(vertical ? L"height" : L"width", L"30");
+      list->Add(row);
+    }
+    manager.AttachDialog(list);
+    list->SetPos(RECT{0, 0, 100, 100});
+    auto along = [&](SIZE size) { return vertical ? size.cy : size.cx; };
+    ASSERT_EQ(along(list->GetScrollRange()), 200) << vertical;
+
+    list->SetScrollPos(vertical ? SIZE{0, 10} : SIZE{10, 0});
+    vertical ? list->LineDown() : list->LineRight();
+    EXPECT_EQ(along(list->GetScrollPos()), 200) << vertical;
+    vertical ? list->LineUp() : list->LineLeft();
+    EXPECT_EQ(along(list->GetScrollPos()), 0) << vertical;
+    TEventUI key;
+    key.kind = EventKeyDown;
+    key.key = VK_DOWN;
+    list->SetScrollPos(vertical ? SIZE{0, 10} : SIZE{10, 0});
+    list->DoEvent(key);
+    EXPECT_EQ(along(list->GetScrollPos()), 200) << vertical;
+
+    if (vertical) {
+      list->GetVerticalScrollBar()->SetLineSize(INT_MAX);
+      list->SetScrollPos(SIZE{0, 10});
+      EXPECT_EQ(listener.lineNumber, 1u);
+    }
+  }
 }
