@@ -103,16 +103,20 @@ void CButtonUI::DoEvent(TEventUI& event)
 bool CButtonUI::Activate()
 {
   if (!CControlUI::Activate()) return false;
-  if (m_pManager != nullptr) {
-    // A "click" handler may delete the button or close its window.
-    CControlGuard guard(this);
-    m_pManager->SendNotify(this, UINotify::Click);
-    if (!guard.IsAlive()) return true;
-    BindTriggerTabSel();
-    if (!guard.IsAlive()) return true;
-    SwitchPaneVisible();
-  }
+  NotifyActivated();
   return true;
+}
+
+void CButtonUI::NotifyActivated()
+{
+  if (m_pManager == nullptr) return;
+  // A "click" handler may delete the button or close its window.
+  CControlGuard guard(this);
+  m_pManager->SendNotify(this, UINotify::Click);
+  if (!guard.IsAlive()) return;
+  BindTriggerTabSel();
+  if (!guard.IsAlive()) return;
+  SwitchPaneVisible();
 }
 
 void CButtonUI::SetEnabled(bool enable)

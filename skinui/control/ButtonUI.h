@@ -88,6 +88,9 @@ public:
   void PaintBorder(HDC hDC) override;
 
 protected:
+  // What a press or Space and Return do after the control's own change: "click", the tab binding
+  // and the switch pane, each only while the control lives.
+  void NotifyActivated();
   // Sets the focused and disabled bits from the control; clears the others while the window is
   // disabled, so a disabled window shows its buttons at rest.
   void RefreshState();

@@ -9,24 +9,27 @@
 
 namespace SkinUI {
 
+namespace {
+
+// A value of each bar as (horizontal, vertical); 0 for a missing or hidden bar.
+SIZE OfVisibleBars(const CScrollBarUI* horizontal, const CScrollBarUI* vertical, int (CScrollBarUI::*value)() const)
+{
+  SIZE size = {0, 0};
+  if (vertical != nullptr && vertical->IsVisible()) size.cy = (vertical->*value)();
+  if (horizontal != nullptr && horizontal->IsVisible()) size.cx = (horizontal->*value)();
+  return size;
+}
+
+}  // namespace
+
 SIZE CContainerUI::GetScrollPos() const
 {
-  SIZE pos = {0, 0};
-  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    pos.cy = m_pVerticalScrollBar->GetScrollPos();
-  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    pos.cx = m_pHorizontalScrollBar->GetScrollPos();
-  return pos;
+  return OfVisibleBars(m_pHorizontalScrollBar, m_pVerticalScrollBar, &CScrollBarUI::GetScrollPos);
 }
 
 SIZE CContainerUI::GetScrollRange() const
 {
-  SIZE range = {0, 0};
-  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
-    range.cy = m_pVerticalScrollBar->GetScrollRange();
-  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
-    range.cx = m_pHorizontalScrollBar->GetScrollRange();
-  return range;
+  return OfVisibleBars(m_pHorizontalScrollBar, m_pVerticalScrollBar, &CScrollBarUI::GetScrollRange);
 }
 
 void CContainerUI::SetScrollPos(SIZE pos, bool notify)

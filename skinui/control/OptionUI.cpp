@@ -78,37 +78,50 @@ bool COptionUI::StoreSelected(bool selected)
 void COptionUI::Selected(bool selected, bool triggerEvent)
 {
   if (IsSelected() == selected) return;
+  ChangeSelection(selected, triggerEvent, false);
+}
+
+// Stores the new selection. In a group, a member being deselected leaves the report to the member
+// being selected, which deselects the others (an option also makes their switch panes follow them).
+// Then "selectchanged", carrying the new state for a check box, and a repaint.
+void COptionUI::ChangeSelection(bool selected, bool triggerEvent, bool checkBox)
+{
   StoreSelected(selected);
   if (m_pManager != nullptr) {
     if (!m_sGroupName.IsEmpty()) {
       if (!selected) {
-        // A member of a group is deselected by the one selected; that one reports the change.
         Invalidate();
         return;
       }
-      CStdPtrArray* group = m_pManager->GetOptionGroup(m_sGroupName);
-      if (group != nullptr) {
-        CStdPtrArray members(*group);
-        CControlGuard guard(this);
-        for (int i = 0; i < members.GetSize(); ++i) {
-          auto* member = static_cast<CControlUI*>(members[i]);
-          if (member == this || !IsInGroup(member)) continue;
-          auto* option = static_cast<COptionUI*>(member->GetInterface(L"Option"));
-          if (option == nullptr) continue;
-          option->Selected(false, triggerEvent);
-          if (!guard.IsAlive()) return;
-          if (IsInGroup(member)) option->SwitchPaneVisible();
-          if (!guard.IsAlive()) return;
-        }
-      }
+      if (!DeselectOtherMembers(triggerEvent, !checkBox)) return;
     }
     if (triggerEvent) {
       CControlGuard guard(this);
-      m_pManager->SendNotify(this, UINotify::SelectChanged);
+      m_pManager->SendNotify(this, UINotify::SelectChanged, checkBox && IsSelected() ? 1 : 0);
       if (!guard.IsAlive()) return;
     }
   }
   Invalidate();
+}
+
+// False when a handler deleted this option.
+bool COptionUI::DeselectOtherMembers(bool triggerEvent, bool switchPanes)
+{
+  CStdPtrArray* group = m_pManager->GetOptionGroup(m_sGroupName);
+  if (group == nullptr) return true;
+  CStdPtrArray members(*group);
+  CControlGuard guard(this);
+  for (int i = 0; i < members.GetSize(); ++i) {
+    auto* member = static_cast<CControlUI*>(members[i]);
+    if (member == this || !IsInGroup(member)) continue;
+    auto* option = static_cast<COptionUI*>(member->GetInterface(L"Option"));
+    if (option == nullptr) continue;
+    option->Selected(false, triggerEvent);
+    if (!guard.IsAlive()) return false;
+    if (switchPanes && IsInGroup(member)) option->SwitchPaneVisible();
+    if (!guard.IsAlive()) return false;
+  }
+  return true;
 }
 
 bool COptionUI::Activate()
@@ -118,13 +131,7 @@ bool COptionUI::Activate()
   if (m_sGroupName.IsEmpty()) Selected(!IsSelected(), true);
   else Selected(true, true);
   if (!guard.IsAlive()) return true;
-  if (m_pManager != nullptr) {
-    m_pManager->SendNotify(this, UINotify::Click);
-    if (!guard.IsAlive()) return true;
-    BindTriggerTabSel();
-    if (!guard.IsAlive()) return true;
-    SwitchPaneVisible();
-  }
+  NotifyActivated();
   return true;
 }
 
@@ -287,31 +294,7 @@ bool CCheckBoxUI::GetAutoCheck() const
 void CCheckBoxUI::Selected(bool selected, bool triggerEvent)
 {
   if (m_bSelected == selected) return;
-  StoreSelected(selected);
-  if (m_pManager != nullptr) {
-    if (!m_sGroupName.IsEmpty()) {
-      if (!selected) {
-        Invalidate();
-        return;
-      }
-      CStdPtrArray* group = m_pManager->GetOptionGroup(m_sGroupName);
-      if (group != nullptr) {
-        CStdPtrArray members(*group);
-        CControlGuard guard(this);
-        for (int i = 0; i < members.GetSize(); ++i) {
-          auto* member = static_cast<COptionUI*>(members[i]);
-          if (member != this && IsInGroup(member)) member->Selected(false, triggerEvent);
-          if (!guard.IsAlive()) return;
-        }
-      }
-    }
-    if (triggerEvent) {
-      CControlGuard guard(this);
-      m_pManager->SendNotify(this, UINotify::SelectChanged, IsSelected() ? 1 : 0);
-      if (!guard.IsAlive()) return;
-    }
-  }
-  Invalidate();
+  ChangeSelection(selected, triggerEvent, true);
 }
 
 void CCheckBoxUI::DoEvent(TEventUI& event)

@@ -56,6 +56,9 @@ protected:
   bool StoreSelected(bool selected);
   // Whether the control is still in this option's group (a handler may have deleted it).
   bool IsInGroup(CControlUI* member) const;
+  // The selection changes; a check box reports its new state and leaves the other members' panes.
+  void ChangeSelection(bool selected, bool triggerEvent, bool checkBox);
+  bool DeselectOtherMembers(bool triggerEvent, bool switchPanes);
 
   bool m_bSelected = false;
   CUIString m_sGroupName;

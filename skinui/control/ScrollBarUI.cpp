@@ -514,31 +514,32 @@ void CScrollBarUI::PaintBk(HDC hDC)
 void CScrollBarUI::PaintButton1(HDC hDC)
 {
   if (!m_bShowButton1) return;
-  RefreshDisabled(m_uButton1State, IsEnabled());
-  m_sImageModify = DestModifier(m_rcButton1, m_rcItem, m_pManager);
-  if (!DrawPartImage(*this, hDC, m_uButton1State, m_sButton1NormalImage, m_sButton1HotImage, m_sButton1PushedImage,
-                     m_sButton1DisabledImage, m_sImageModify))
-    DrawOutline(hDC, m_rcButton1);
+  PaintPart(hDC, m_rcButton1, m_uButton1State, m_sButton1NormalImage, m_sButton1HotImage, m_sButton1PushedImage,
+            m_sButton1DisabledImage);
 }
 
 void CScrollBarUI::PaintButton2(HDC hDC)
 {
   if (!m_bShowButton2) return;
-  RefreshDisabled(m_uButton2State, IsEnabled());
-  m_sImageModify = DestModifier(m_rcButton2, m_rcItem, m_pManager);
-  if (!DrawPartImage(*this, hDC, m_uButton2State, m_sButton2NormalImage, m_sButton2HotImage, m_sButton2PushedImage,
-                     m_sButton2DisabledImage, m_sImageModify))
-    DrawOutline(hDC, m_rcButton2);
+  PaintPart(hDC, m_rcButton2, m_uButton2State, m_sButton2NormalImage, m_sButton2HotImage, m_sButton2PushedImage,
+            m_sButton2DisabledImage);
 }
 
 void CScrollBarUI::PaintThumb(HDC hDC)
 {
   if (::IsRectEmpty(&m_rcThumb)) return;
-  RefreshDisabled(m_uThumbState, IsEnabled());
-  m_sImageModify = DestModifier(m_rcThumb, m_rcItem, m_pManager);
-  if (!DrawPartImage(*this, hDC, m_uThumbState, m_sThumbNormalImage, m_sThumbHotImage, m_sThumbPushedImage,
-                     m_sThumbDisabledImage, m_sImageModify))
-    DrawOutline(hDC, m_rcThumb);
+  PaintPart(hDC, m_rcThumb, m_uThumbState, m_sThumbNormalImage, m_sThumbHotImage, m_sThumbPushedImage,
+            m_sThumbDisabledImage);
+}
+
+// A button or the thumb in the image of its state, placed on the part, or an outline when no image
+// draws.
+void CScrollBarUI::PaintPart(HDC hDC, const RECT& part, UINT& state, const CUIString& normal, const CUIString& hot,
+                             const CUIString& pushed, const CUIString& disabled)
+{
+  RefreshDisabled(state, IsEnabled());
+  m_sImageModify = DestModifier(part, m_rcItem, m_pManager);
+  if (!DrawPartImage(*this, hDC, state, normal, hot, pushed, disabled, m_sImageModify)) DrawOutline(hDC, part);
 }
 
 void CScrollBarUI::PaintRail(HDC hDC)

@@ -100,6 +100,9 @@ public:
 protected:
   enum { DEFAULT_SCROLLBAR_SIZE = 16, DEFAULT_TIMERID = 10 };
 
+  void PaintPart(HDC hDC, const RECT& part, UINT& state, const CUIString& normal, const CUIString& hot,
+                 const CUIString& pushed, const CUIString& disabled);
+
   bool m_bHorizontal = false;
   int m_nRange = 100;
   int m_nScrollPos = 0;

@@ -203,6 +203,53 @@ TEST_F(ButtonTest, ACheckBoxWithAutoCheckTogglesOnPress)
   EXPECT_STREQ(box->GetCustomAttribute(L"EnableAutoCheck"), L"true");
 }
 
+// Grouped options and grouped check boxes share one way of changing the selection. Selecting one
+// deselects the others without a report for them; an option makes the deselected member's switch
+// pane follow, a check box leaves it and reports its new state in wParam. A control in the group
+// that is no option is passed over.
+TEST(OptionGroups, GroupedOptionsAndCheckBoxesDeselectTheOthers)
+{
+  for (bool checkBoxes : {false, true}) {
+    HostWindow host;
+    auto* row = new CHorizontalLayoutUI;
+    auto add = [row](CControlUI* control, const wchar_t* name) {
+      control->SetName(name);
+      row->Add(control);
+      return control;
+    };
+    auto makeMember = [&](const wchar_t* name) {
+      auto* member = static_cast<COptionUI*>(add(checkBoxes ? new CCheckBoxUI : new COptionUI, name));
+      member->SetAttribute(L"group", L"g");
+      return member;
+    };
+    COptionUI* first = makeMember(L"first");
+    COptionUI* second = makeMember(L"second");
+    first->SetAttribute(L"switchpanevisible", L"pane");
+    CControlUI* pane = add(new CVerticalLayoutUI, L"pane");
+    pane->SetAnimation(UIANIM_SCALE_VERTICAL);  // a pane without animation never hides
+    CControlUI* stranger = add(new CButtonUI, L"stranger");
+    host.Manager().AttachDialog(row);
+    host.Manager().AddOptionGroup(L"g", stranger);
+    NotifyLog log;
+    std::vector<WPARAM> params;
+    log.onNotify = [&](TNotifyUI& msg) {
+      if (msg.type == UINotify::SelectChanged) params.push_back(msg.wParam);
+    };
+    host.Manager().AddNotifier(&log);
+
+    first->Selected(true, true);
+    EXPECT_TRUE(pane->IsPaneVisible()) << checkBoxes;
+    second->Selected(true, true);
+    EXPECT_FALSE(first->IsSelected()) << checkBoxes;
+    EXPECT_TRUE(second->IsSelected()) << checkBoxes;
+    EXPECT_EQ(pane->IsPaneVisible(), checkBoxes) << checkBoxes;
+    EXPECT_EQ(log.entries, (Log{"selectchanged:first", "selectchanged:second"})) << checkBoxes;
+    const WPARAM reported = checkBoxes ? 1 : 0;
+    EXPECT_EQ(params, (std::vector<WPARAM>{reported, reported})) << checkBoxes;
+    host.Manager().RemoveOptionGroup(L"g", stranger);
+  }
+}
+
 TEST_F(ButtonTest, AClickHandlerMayCloseTheWindowOrDeleteTheButton)
 {
   CButtonUI* button = Add<CButtonUI>(L"btn");
