@@ -349,26 +349,29 @@ void CButtonUI::PaintForeImage(HDC hDC)
   CLabelUI::PaintForeImage(hDC);
 }
 
-void CButtonUI::PaintText(HDC hDC)
+CButtonUI::TextLook CButtonUI::ChooseTextLook()
 {
   RefreshState();
   ResolveDefaultColors();
+  TextLook look = {IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor, m_iFont};
+  if ((m_uButtonState & UISTATE_PUSHED) != 0 && m_dwPushedTextColor != 0) look.color = m_dwPushedTextColor;
+  else if ((m_uButtonState & UISTATE_HOT) != 0 && m_dwHotTextColor != 0) look.color = m_dwHotTextColor;
+  else if ((m_uButtonState & UISTATE_FOCUSED) != 0 && m_dwFocusedTextColor != 0) look.color = m_dwFocusedTextColor;
+
+  if ((m_uButtonState & UISTATE_PUSHED) != 0 && m_iPushedFont != -1) look.font = m_iPushedFont;
+  else if ((m_uButtonState & UISTATE_HOT) != 0 && m_iHotFont != -1) look.font = m_iHotFont;
+  else if ((m_uButtonState & UISTATE_FOCUSED) != 0 && m_iFocusedFont != -1) look.font = m_iFocusedFont;
+  return look;
+}
+
+void CButtonUI::PaintText(HDC hDC)
+{
+  const TextLook look = ChooseTextLook();
   const CUIString text = GetText();
   if (text.IsEmpty()) return;
-
-  DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
-  if ((m_uButtonState & UISTATE_PUSHED) != 0 && m_dwPushedTextColor != 0) color = m_dwPushedTextColor;
-  else if ((m_uButtonState & UISTATE_HOT) != 0 && m_dwHotTextColor != 0) color = m_dwHotTextColor;
-  else if ((m_uButtonState & UISTATE_FOCUSED) != 0 && m_dwFocusedTextColor != 0) color = m_dwFocusedTextColor;
-
-  int font = m_iFont;
-  if ((m_uButtonState & UISTATE_PUSHED) != 0 && m_iPushedFont != -1) font = m_iPushedFont;
-  else if ((m_uButtonState & UISTATE_HOT) != 0 && m_iHotFont != -1) font = m_iHotFont;
-  else if ((m_uButtonState & UISTATE_FOCUSED) != 0 && m_iFocusedFont != -1) font = m_iFocusedFont;
-
   const RECT padding = ScaleValue(m_rcTextPadding);
   RECT rc = DeflatedRect(m_rcItem, padding);
-  DrawLabelText(hDC, rc, text, color, font, m_uTextStyle);
+  DrawLabelText(hDC, rc, text, look.color, look.font, m_uTextStyle);
 }
 
 void CButtonUI::PaintBorder(HDC hDC)

@@ -91,6 +91,12 @@ protected:
   // What a press or Space and Return do after the control's own change: "click", the tab binding
   // and the switch pane, each only while the control lives.
   void NotifyActivated();
+  // The colour and font of the text in the current state, the default colours resolved.
+  struct TextLook {
+    DWORD color;
+    int font;
+  };
+  virtual TextLook ChooseTextLook();
   // Sets the focused and disabled bits from the control; clears the others while the window is
   // disabled, so a disabled window shows its buttons at rest.
   void RefreshState();

@@ -227,21 +227,15 @@ void COptionUI::PaintForeImage(HDC hDC)
   CButtonUI::PaintForeImage(hDC);
 }
 
-void COptionUI::PaintText(HDC hDC)
+// A selected option's text has its selected colour and font; hot, pushed and focused do not apply.
+CButtonUI::TextLook COptionUI::ChooseTextLook()
 {
-  if ((m_uButtonState & UISTATE_SELECTED) == 0) {
-    CButtonUI::PaintText(hDC);
-    return;
-  }
+  if ((m_uButtonState & UISTATE_SELECTED) == 0) return CButtonUI::ChooseTextLook();
   ResolveDefaultColors();
-  const CUIString text = GetText();
-  if (text.IsEmpty()) return;
-  DWORD color = m_dwSelectedTextColor != 0 ? m_dwSelectedTextColor : m_dwTextColor;
-  if (!IsEnabled()) color = m_dwDisabledTextColor;
-  const int font = m_iSelectedFont != -1 ? m_iSelectedFont : m_iFont;
-  const RECT padding = ScaleValue(m_rcTextPadding);
-  RECT rc = DeflatedRect(m_rcItem, padding);
-  DrawLabelText(hDC, rc, text, color, font, m_uTextStyle);
+  TextLook look = {m_dwSelectedTextColor != 0 ? m_dwSelectedTextColor : m_dwTextColor,
+                   m_iSelectedFont != -1 ? m_iSelectedFont : m_iFont};
+  if (!IsEnabled()) look.color = m_dwDisabledTextColor;
+  return look;
 }
 
 void COptionUI::PaintBorder(HDC hDC)

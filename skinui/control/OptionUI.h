@@ -48,10 +48,10 @@ public:
   void PaintBkColor(HDC hDC) override;
   void PaintStatusImage(HDC hDC) override;
   void PaintForeImage(HDC hDC) override;
-  void PaintText(HDC hDC) override;
   void PaintBorder(HDC hDC) override;
 
 protected:
+  TextLook ChooseTextLook() override;
   // Stores the selection and its state bit; true when it changed.
   bool StoreSelected(bool selected);
   // Whether the control is still in this option's group (a handler may have deleted it).
