@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <type_traits>
 
 #include "skinui/control/ControlAttributes.h"
 #include "skinui/control/ScrollBarUI.h"
@@ -33,10 +34,13 @@ Placement AlongY(UINT valign)
 }
 
 // Reads rectangles, sizes, points and a child's settings along the layout's axis ("main") or across
-// it ("cross"). This is the only place that knows whether a row or a column is being laid out.
-class Axis {
+// it ("cross"). This is the only place that knows whether a row or a column is being laid out. The
+// layout passes know the axis at compile time (std::true_type for a row), so they are built once
+// for rows and once for columns without asking at every step; the separator asks at run time.
+template <class Horizontal>
+class AxisOf {
 public:
-  explicit Axis(LayoutAxis axis) : m_horizontal(axis == LayoutAxis::Horizontal) {}
+  explicit AxisOf(Horizontal horizontal) : m_horizontal(horizontal) {}
   bool IsHorizontal() const { return m_horizontal; }
 
   LONG MainStart(const RECT& rc) const { return m_horizontal ? rc.left : rc.top; }
@@ -78,8 +82,12 @@ public:
   Placement CrossPlacement(UINT align, UINT valign) const { return m_horizontal ? AlongY(valign) : AlongX(align); }
 
 private:
-  bool m_horizontal;
+  Horizontal m_horizontal;
 };
+
+using RowAxis = AxisOf<std::true_type>;
+using ColumnAxis = AxisOf<std::false_type>;
+using Axis = AxisOf<bool>;
 
 // The space of one layout pass.
 struct Frame {
@@ -98,6 +106,7 @@ bool TakesPart(CControlUI* child, bool calcOnly)
 // The flow of the children that are neither hidden nor floating. Pass 1 (Estimate, once per child)
 // sizes each and counts the ones without a size along the axis; Start shares the rest among those;
 // pass 2 (Place, once per child in the same order) gives each its rectangle.
+template <class Axis>
 class Flow {
 public:
   Flow(const Axis& axis, const Frame& frame, int childPadding, UINT align, UINT valign)
@@ -140,7 +149,8 @@ private:
   int m_stretchIndex = 0;
 };
 
-void Flow::Estimate(CControlUI& child)
+template <class Axis>
+void Flow<Axis>::Estimate(CControlUI& child)
 {
   const RECT padding = child.GetPadding();
   const Span crossPadding = Span{m_axis.CrossStart(padding)} + m_axis.CrossEnd(padding);
@@ -167,7 +177,8 @@ void Flow::Estimate(CControlUI& child)
 
 // Shares what the sized children leave, and finds where the first child goes: scrolled, or placed by
 // the alignment when nothing stretches.
-void Flow::Start()
+template <class Axis>
+void Flow<Axis>::Start()
 {
   m_fixedTotal += Span{m_childPadding} * (m_count - 1);
   m_share = m_stretching > 0 ? std::max<Span>(0, (m_frame.mainRoom - m_fixedTotal) / m_stretching) : 0;
@@ -183,7 +194,8 @@ void Flow::Start()
   m_fixedLeft = m_fixedTotal;
 }
 
-RECT Flow::Place(CControlUI& child)
+template <class Axis>
+RECT Flow<Axis>::Place(CControlUI& child)
 {
   m_placed++;
   const RECT padding = child.GetPadding();
@@ -216,7 +228,8 @@ RECT Flow::Place(CControlUI& child)
 
 // Along the axis: the estimate, a percentage of the room, or a share of what is left; the last
 // stretching child takes what the others left.
-LONG Flow::MainSize(CControlUI& child, LONG estimated, LONG paddingEnd)
+template <class Axis>
+LONG Flow<Axis>::MainSize(CControlUI& child, LONG estimated, LONG paddingEnd)
 {
   LONG size = estimated;
   if (size == 0 && m_axis.MainPercent(child) >= 1)
@@ -238,7 +251,8 @@ LONG Flow::MainSize(CControlUI& child, LONG estimated, LONG paddingEnd)
 // Across the axis: the estimate, a percentage of the room, or the whole room. A column fills for a
 // width estimate below 1 and may end with a negative width; a row fills only for a height estimate
 // of 0 and takes anything below 0 as 0.
-LONG Flow::CrossSize(CControlUI& child, LONG estimated, int limit, LONG paddingStart, LONG paddingEnd) const
+template <class Axis>
+LONG Flow<Axis>::CrossSize(CControlUI& child, LONG estimated, int limit, LONG paddingStart, LONG paddingEnd) const
 {
   const bool row = m_axis.IsHorizontal();
   LONG size = estimated;
@@ -255,7 +269,8 @@ LONG Flow::CrossSize(CControlUI& child, LONG estimated, int limit, LONG paddingS
 
 // Where the child lies across the axis, by the alignment of that direction. A centred child ignores
 // its paddings across.
-void Flow::CrossSpan(LONG size, LONG paddingStart, LONG paddingEnd, Span& start, Span& end) const
+template <class Axis>
+void Flow<Axis>::CrossSpan(LONG size, LONG paddingStart, LONG paddingEnd, Span& start, Span& end) const
 {
   const CScrollBarUI* bar = m_frame.crossBar;
   if (m_crossPlacement == Placement::Centre) {
@@ -296,7 +311,13 @@ bool CLinearLayoutUI::CalcPos(CControlUI* child, RECT& rc)
 
 bool CLinearLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
 {
-  const Axis axis(m_axis);
+  if (m_axis == LayoutAxis::Horizontal) return ArrangeAlong(RowAxis(std::true_type()), target, targetPos);
+  return ArrangeAlong(ColumnAxis(std::false_type()), target, targetPos);
+}
+
+template <class Axis>
+bool CLinearLayoutUI::ArrangeAlong(const Axis& axis, CControlUI* target, RECT* targetPos)
+{
   const bool calcOnly = targetPos != nullptr;
 
   // The content rectangle: the item less the inset and the visible scroll bars.
@@ -322,7 +343,7 @@ bool CLinearLayoutUI::Arrange(CControlUI* target, RECT* targetPos)
   frame.crossRoom = Span{axis.CrossEnd(frame.rc)} - axis.CrossStart(frame.rc);
   if (frame.crossBar != nullptr) frame.crossRoom += frame.crossBar->GetScrollRange();
 
-  Flow flow(axis, frame, m_iChildPadding, m_iChildAlign, m_iChildVAlign);
+  Flow<Axis> flow(axis, frame, m_iChildPadding, m_iChildAlign, m_iChildVAlign);
   for (int i = 0; i < m_items.GetSize(); ++i) {
     auto* child = static_cast<CControlUI*>(m_items[i]);
     if (TakesPart(child, calcOnly) && !child->IsFloat()) flow.Estimate(*child);
@@ -387,7 +408,7 @@ void CLinearLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value)
 
 RECT CLinearLayoutUI::GetThumbRect(bool useNew) const
 {
-  const Axis axis(m_axis);
+  const Axis axis(m_axis == LayoutAxis::Horizontal);
   const int sep = GetSepSize();
   const RECT& rc = ((m_uButtonState & UISTATE_CAPTURED) != 0 && useNew) ? m_rcNewPos : m_rcItem;
   if (sep >= 0)
@@ -440,7 +461,7 @@ void CLinearLayoutUI::DoEvent(TEventUI& event)
 // once, otherwise only the grip moves until the button comes up.
 void CLinearLayoutUI::DragSeparator(POINT mouse)
 {
-  const Axis axis(m_axis);
+  const Axis axis(m_axis == LayoutAxis::Horizontal);
   const LONG delta = axis.Main(mouse) - axis.Main(m_ptLastMouse);
   m_ptLastMouse = mouse;
   RECT rc = m_rcNewPos;

@@ -35,6 +35,8 @@ protected:
   // Lays the children out. With a target it only computes: children hidden by their pane animation
   // count as well, nothing moves, and the answer is the target's rectangle.
   bool Arrange(CControlUI* target, RECT* targetPos);
+  template <class Axis>
+  bool ArrangeAlong(const Axis& axis, CControlUI* target, RECT* targetPos);
   void DragSeparator(POINT mouse);
 
   const LayoutAxis m_axis;
