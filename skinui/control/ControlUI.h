@@ -201,6 +201,12 @@ public:
   virtual void SetTag(UINT_PTR tag);
   CUIString GetVirtualWnd() const;
   void SetVirtualWnd(LPCWSTR value);
+  // For screen readers: the name of a control that shows no text (an image-only button), and
+  // whether the control is its window's main action (the default button).
+  void SetAccessibleName(LPCWSTR name);
+  const CUIString& GetAccessibleName() const { return m_sAccessibleName; }
+  void SetAccessibleDefault(bool isDefault);
+  bool IsAccessibleDefault() const { return m_bAccessibleDefault; }
 
   // State
   virtual bool IsVisible() const;
@@ -355,7 +361,8 @@ protected:
   LPVOID m_pScriptHooks[ScriptHookCount] = {};
   int m_nRefCount = 1;
   CControlUI* m_pExtraParent = nullptr;
-
+  CUIString m_sAccessibleName;
+  bool m_bAccessibleDefault = false;
 
   // The stored value scaled for the manager's DPI, or unchanged without a manager.
   int ScaleValue(int value) const;
