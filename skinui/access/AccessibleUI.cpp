@@ -51,10 +51,15 @@ void CAccessibleUI::Release()
   delete this;
 }
 
+// A control is there for a reader while it is in its window's tree: a removed control may live on
+// for a while (containers delete removed children later), detached from its parent.
 bool CAccessibleUI::IsAlive() const
 {
-  if (m_bWindow) return m_pManagerAlive != nullptr && *m_pManagerAlive && m_pManager->GetPaintWindow() != nullptr;
-  return m_control.IsAlive() && m_control.Get()->GetManager() != nullptr;
+  if (m_bWindow) return m_pManagerAlive != nullptr && *m_pManagerAlive && ::IsWindow(m_pManager->GetPaintWindow());
+  if (!m_control.IsAlive() || m_control.Get()->GetManager() == nullptr) return false;
+  CControlUI* top = m_control.Get();
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  return top == top->GetManager()->GetRoot();
 }
 
 bool CAccessibleUI::IsWindow() const
