@@ -270,7 +270,8 @@ TEST_F(InstallRunTest, NoProgressWithoutALength)
   StartServices({"--no-length"});
   FakeWindow window;
   RunInstall(window);
-  EXPECT_TRUE(window.Progress().empty());
+  // Nothing while the size is unknown; the finished setup completes the bar.
+  EXPECT_EQ(window.Progress(), std::vector<int>{100});
   EXPECT_EQ(window.Pages(), std::vector<std::wstring>{L"page_install>page_finished"});
 }
 
