@@ -24,23 +24,13 @@ bool FileIsBottomUp(const unsigned char* file)
 
 HBITMAP MakeBitmap(int width, int height, bool section, bool bottomUp)
 {
-  if (!section)
-    return CreateCompatibleBitmap(nullptr, width, height);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = bottomUp ? height : -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  return section ? w32::CreateSection(width, height, bottomUp) : CreateCompatibleBitmap(nullptr, width, height);
 }
 
 // The file's pixels as they are (alpha 255 where the file has none), row by row of the picture.
 void Fill(HBITMAP bitmap, const w32::RgbaImage& image)
 {
-  w32::PixelBuffer& p = *static_cast<HBITMAP__*>(w32::LookupGdiObject(bitmap, OBJ_BITMAP))->pixels;
+  w32::PixelBuffer& p = *bitmap->pixels;
   const unsigned char* in = image.rgba.data();
   for (int y = 0; y < image.height; ++y) {
     uint32_t* row = p.Row(y);

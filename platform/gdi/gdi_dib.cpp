@@ -83,20 +83,12 @@ int ForEachScanLine(HBITMAP bitmap, UINT start, UINT lines, const BITMAPINFO* in
 bool BlitRows(HDC dc, int x, int y, int width, int height, const void* bits, const DibRows& rows, int srcX,
               int srcTop, int srcWidth, int srcHeight)
 {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = rows.width;
-  info.bmiHeader.biHeight = rows.bottomUp ? rows.height : -rows.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* memory = nullptr;
-  HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+  HBITMAP section = w32::CreateSection(rows.width, rows.height, rows.bottomUp);
   HDC source = section != nullptr ? CreateCompatibleDC(dc) : nullptr;
   bool ok = false;
   if (source != nullptr) {
-    std::memcpy(memory, bits, rows.RowBytes() * rows.height);
-    cairo_surface_mark_dirty(LookupBitmap(section)->pixels->surface);
+    std::memcpy(section->pixels->data, bits, rows.RowBytes() * rows.height);
+    cairo_surface_mark_dirty(section->pixels->surface);
     HGDIOBJ old = SelectObject(source, section);
     ok = StretchBlt(dc, x, y, width, height, source, srcX, srcTop, srcWidth, srcHeight, SRCCOPY) != FALSE;
     SelectObject(source, old);

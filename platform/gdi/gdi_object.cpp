@@ -302,6 +302,15 @@ HBITMAP MakeBitmap(int width, int height, bool dib, bool bottomUp = false)
 
 }  // namespace
 
+namespace w32 {
+
+HBITMAP CreateSection(int width, int height, bool bottomUp)
+{
+  return MakeBitmap(width, height, true, bottomUp);
+}
+
+}  // namespace w32
+
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD)
 {
   if (bits != nullptr)

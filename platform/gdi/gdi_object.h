@@ -47,6 +47,8 @@ GdiObject* LookupGdiObject(HGDIOBJ handle, DWORD type = 0);
 void RegisterStockObject(int index, GdiObject* object);
 // Makes the stock pens and brushes once.
 void EnsureStockObjects();
+// A 32-bit DIB section made by the layer itself, in either row order (null when it cannot be made).
+HBITMAP__* CreateSection(int width, int height, bool bottomUp);
 // The 1x1 bitmap that a new memory DC starts with.
 HBITMAP__* DefaultBitmap();
 // Stock objects that GDI itself does not make (the fonts SYSTEM_FONT and DEFAULT_GUI_FONT) come
