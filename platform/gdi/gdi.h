@@ -207,7 +207,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
                        UINT usage);
 // Both take the source rectangle in the DIB's own coordinates: its origin is the lower-left corner
 // of a bottom-up DIB and the upper-left corner of a top-down one. SetDIBitsToDevice is given only
-// the scan lines [start, start + lines) of the DIB. SRCCOPY only.
+// the scan lines [start, start + lines) of the DIB. StretchDIBits takes SRCCOPY only.
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT start, UINT lines,
