@@ -183,6 +183,9 @@ void CInstaller::DownloadAndInstall()
     WriteLanguageType();
     WriteInstallPathValue(m_szInstallFolder);
     RaiseEventAsync(INSTALL_STATE_INSTALLED);
+    // The download fills the bar to 90; the finished setup completes it, so that the progress a
+    // screen reader announces ends at 100 as the silent install's does.
+    m_pWindow->ShowProgress(100);
     m_pWindow->SwitchPage(L"page_install", L"page_finished");
   });
 }

@@ -4,6 +4,7 @@
 #include "app/InstallerIdentity.h"
 #include "app/InstallerSettings.h"
 #include "app/MsgWnd.h"
+#include "app/ReaderNames.h"
 #include "app/RemoteServices.h"
 #include "app/SkinnedWindowCreate.h"
 #include "app/UsageReporter.h"
@@ -64,6 +65,7 @@ LRESULT CMainFrame::OnCreate(UINT, WPARAM, LPARAM, bool&)
   m_pm.AddNotifier(this);
   auto* licence = static_cast<COptionUI*>(m_pm.FindControl(L"opt_User"));
   if (licence != nullptr) licence->Selected(true, true);
+  NameControlsForReaders(m_pm);
   __InitWindow();
   return 0;
 }

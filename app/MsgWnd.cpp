@@ -1,6 +1,7 @@
 #include "app/MsgWnd.h"
 
 #include "app/InstallerIdentity.h"
+#include "app/ReaderNames.h"
 #include "app/SkinnedWindowCreate.h"
 #include "skinui/control/ControlUI.h"
 #include "skinui/markup/LangManagerUI.h"
@@ -90,9 +91,11 @@ void CMsgWnd::InitWindow()
   } else if (language == kChineseLangId) {
     CLangManagerUI::SetLanguage(kChineseLangFolder, kChineseLangName);
   } else {
+    NameControlsForReaders(m_pm);
     return;
   }
   m_pm.GetLangManager()->ReloadLanguage();
+  NameControlsForReaders(m_pm);
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
   if (language == 0x0409 && m_pm.GetRoot() != nullptr) m_pm.GetRoot()->NeedUpdate();
 }

@@ -8,6 +8,7 @@
 #include "app/InstallerLog.h"
 #include "app/InstallerSettings.h"
 #include "app/MainFrame.h"
+#include "app/ReaderNames.h"
 #include "app/SilentInstall.h"
 #include "skinui/control/ControlUI.h"
 #include "skinui/core/UIApplication.h"
@@ -77,6 +78,7 @@ int RunWindow(const InstallerOptions& options)
   if (CUIFrameWnd* frame = g_app.GetMainWnd()) {
     CPaintManagerUI* manager = frame->GetManager();
     manager->GetLangManager()->ReloadLanguage();
+    NameControlsForReaders(*manager);
     CControlUI* field = options.folder.empty() ? nullptr : manager->FindControl(L"edit_Installdir");
     if (field != nullptr) field->SetText(options.folder.c_str());
     ::InvalidateRect(frame->GetHWND(), nullptr, TRUE);

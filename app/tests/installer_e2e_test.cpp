@@ -192,13 +192,14 @@ TEST_F(InstallRunTest, GoodPackageInstallsAndRecordsEverything)
   EXPECT_EQ(RegistryPath(), folder);
   EXPECT_TRUE(Exists(folder + L"Pexlite.exe"));
   EXPECT_EQ(Events(), (std::vector<std::string>{Event("INSTALL_START"), Event("INSTALL")}));
-  // The last report covers the whole package: 90, or 89 for sizes where the division in floating
-  // point falls just short.
+  // The download's last report covers the whole package: 90, or 89 for sizes where the division in
+  // floating point falls just short; the finished setup then completes the bar.
   std::vector<int> progress = window.Progress();
-  ASSERT_FALSE(progress.empty());
+  ASSERT_GE(progress.size(), 2u);
   double size = static_cast<double>(PackageSize());
-  EXPECT_EQ(progress.back(), DownloadPercent(size, size));
-  EXPECT_GE(progress.back(), 89);
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_EQ(progress[progress.size() - 2], DownloadPercent(size, size));
+  EXPECT_GE(progress[progress.size() - 2], 89);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 
@@ -269,7 +270,8 @@ TEST_F(InstallRunTest, NoProgressWithoutALength)
   StartServices({"--no-length"});
   FakeWindow window;
   RunInstall(window);
-  EXPECT_TRUE(window.Progress().empty());
+  // Nothing while the size is unknown; the finished setup completes the bar.
+  EXPECT_EQ(window.Progress(), std::vector<int>{100});
   EXPECT_EQ(window.Pages(), std::vector<std::wstring>{L"page_install>page_finished"});
 }
 

@@ -23,6 +23,7 @@
 #include "platform/base/cursor.h"
 #include "platform/base/icon_object.h"
 #include "platform/driver/display_driver.h"
+#include "platform/driver/screen_reader.h"
 #include "platform/driver/message_box_window.h"
 #include "platform/kernel/messagebox.h"
 #include "platform/driver/x11_keys.h"
@@ -216,7 +217,14 @@ public:
     XFlush(m_display);
   }
 
-  void WindowShown(HWND hwnd, bool) override { SyncVisibility(hwnd); }
+  void WindowShown(HWND hwnd, bool visible) override
+  {
+    SyncVisibility(hwnd);
+    // The session is asked whether a screen reader runs once the first window is up, so that the
+    // question never holds the window back.
+    if (visible)
+      StartScreenReaderProbe();
+  }
 
   // A minimised window keeps its place on the server (the layer parks it far off the screen): it is
   // iconified instead, and put back where the layer has it when it is restored.

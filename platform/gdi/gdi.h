@@ -1,7 +1,8 @@
 #pragma once
 // GDI: device contexts, bitmaps, brushes, pens, regions, clipping and the drawing operations.
 // Drawing goes through cairo image surfaces laid over each bitmap's own memory. A 32-bit DIB
-// section is always stored top-down with premultiplied BGRA pixels, whatever the sign of biHeight.
+// section holds premultiplied BGRA pixels; a positive biHeight makes it bottom-up (its first row in
+// memory is the bottom row of the picture), a negative one top-down.
 #include "platform/base/types.h"
 
 // Object types as GetObjectType reports them.
@@ -88,6 +89,8 @@
 #define BI_RGB 0L
 #define BI_BITFIELDS 3L
 #define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define CBM_INIT 0x04L
 
 typedef struct tagBITMAPINFOHEADER {
   DWORD biSize;
@@ -185,12 +188,30 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 
-// The section is stored top-down whatever the sign of biHeight: row 0 of `*bits` is the top row
-// of the picture, also for a positive (bottom-up) biHeight. Code that fills the rows of a bottom-up
-// DIB from the bottom would see its picture upside down; it indexes rows from the top instead.
+// 32-bit sections only. With a positive biHeight the first row of `*bits` is the bottom row of the
+// picture; with a negative one it is the top row. Drawing through a DC counts rows from the top
+// either way.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
+
+// Transfers between a bitmap or DC and DIB rows of the caller's, 32 bits per pixel (BI_RGB or
+// BI_BITFIELDS), with the width and height of the bitmap. Scan lines are counted in memory order:
+// scan line 0 is the bottom row of the picture when biHeight is positive, the top row when it is
+// negative. GetDIBits with null bits and a biBitCount of 0 describes the bitmap in `info`.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+// A bitmap of the header's size that is not a DIB section; with CBM_INIT its pixels come from
+// `bits` as SetDIBits takes them.
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage);
+// Both take the source rectangle in the DIB's own coordinates: its origin is the lower-left corner
+// of a bottom-up DIB and the upper-left corner of a top-down one. SetDIBitsToDevice is given only
+// the scan lines [start, start + lines) of the DIB. StretchDIBits takes SRCCOPY only.
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT start, UINT lines,
+                      const void* bits, const BITMAPINFO* info, UINT usage);
 
 // Device contexts.
 HDC CreateCompatibleDC(HDC dc);

@@ -399,7 +399,7 @@ cairo_surface_t* SourceSurface(const Source& source, const DrawTarget& target, c
   w32::PixelBuffer& p = *source.pixels;
   if (format == CAIRO_FORMAT_ARGB32 && source.pixels != target.pixels)
     return cairo_surface_reference(p.surface);
-  cairo_surface_t* view = cairo_image_surface_create_for_data(p.data, format, p.width, p.height, p.stride);
+  cairo_surface_t* view = cairo_image_surface_create_for_data(p.top, format, p.width, p.height, p.pitch);
   if (source.pixels != target.pixels)
     return view;
   cairo_surface_t* copy = cairo_image_surface_create(format, p.width, p.height);

@@ -104,20 +104,23 @@ GdiObject* LookupGdiObject(HGDIOBJ handle, DWORD type)
   return nullptr;
 }
 
-PixelBuffer::PixelBuffer(int w, int h) : width(w), height(h)
+PixelBuffer::PixelBuffer(int w, int h, bool up) : width(w), height(h), bottomUp(up)
 {
   stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  pitch = bottomUp ? -stride : stride;
   if (w <= 0 || h <= 0 || stride <= 0 || static_cast<long long>(stride) * h > (1ll << 31))
     return;
   data = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(stride) * h, 1));
   if (data == nullptr)
     return;
-  surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, stride);
+  top = bottomUp ? data + static_cast<size_t>(stride) * (h - 1) : data;
+  surface = cairo_image_surface_create_for_data(top, CAIRO_FORMAT_ARGB32, w, h, pitch);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     surface = nullptr;
     std::free(data);
     data = nullptr;
+    top = nullptr;
   }
 }
 
@@ -152,8 +155,8 @@ int HPEN__::Describe(int size, void* out) const
   return sizeof pen;
 }
 
-HBITMAP__::HBITMAP__(int width, int height, bool dib)
-    : GdiObject(OBJ_BITMAP), pixels(std::make_shared<w32::PixelBuffer>(width, height)), dib(dib)
+HBITMAP__::HBITMAP__(int width, int height, bool dib, bool bottomUp)
+    : GdiObject(OBJ_BITMAP), pixels(std::make_shared<w32::PixelBuffer>(width, height, bottomUp)), dib(dib)
 {
 }
 
@@ -167,7 +170,7 @@ int HBITMAP__::Describe(int size, void* out) const
     ds.dsBm = bm;
     ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
     ds.dsBmih.biWidth = pixels->width;
-    ds.dsBmih.biHeight = -pixels->height;
+    ds.dsBmih.biHeight = pixels->bottomUp ? pixels->height : -pixels->height;
     ds.dsBmih.biPlanes = 1;
     ds.dsBmih.biBitCount = 32;
     ds.dsBmih.biCompression = BI_RGB;
@@ -282,13 +285,13 @@ HPEN CreatePenIndirect(const LOGPEN* pen)
 
 namespace {
 
-HBITMAP MakeBitmap(int width, int height, bool dib)
+HBITMAP MakeBitmap(int width, int height, bool dib, bool bottomUp = false)
 {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto* bitmap = new HBITMAP__(width, height, dib);
+  auto* bitmap = new HBITMAP__(width, height, dib, bottomUp);
   if (!bitmap->pixels->Valid()) {
     delete bitmap;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -298,6 +301,15 @@ HBITMAP MakeBitmap(int width, int height, bool dib)
 }
 
 }  // namespace
+
+namespace w32 {
+
+HBITMAP CreateSection(int width, int height, bool bottomUp)
+{
+  return MakeBitmap(width, height, true, bottomUp);
+}
+
+}  // namespace w32
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD)
 {
@@ -310,8 +322,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  // A positive height is a bottom-up section: its bits begin with the picture's bottom row.
   int height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
-  HBITMAP bitmap = MakeBitmap(info->bmiHeader.biWidth, height, true);
+  HBITMAP bitmap = MakeBitmap(info->bmiHeader.biWidth, height, true, info->bmiHeader.biHeight > 0);
   if (bitmap != nullptr && bits != nullptr)
     *bits = bitmap->pixels->data;
   return bitmap;

@@ -47,6 +47,8 @@ GdiObject* LookupGdiObject(HGDIOBJ handle, DWORD type = 0);
 void RegisterStockObject(int index, GdiObject* object);
 // Makes the stock pens and brushes once.
 void EnsureStockObjects();
+// A 32-bit DIB section made by the layer itself, in either row order (null when it cannot be made).
+HBITMAP__* CreateSection(int width, int height, bool bottomUp);
 // The 1x1 bitmap that a new memory DC starts with.
 HBITMAP__* DefaultBitmap();
 // Stock objects that GDI itself does not make (the fonts SYSTEM_FONT and DEFAULT_GUI_FONT) come
@@ -56,19 +58,28 @@ GdiObject* MakeStockObject(int index) __attribute__((weak));
 
 // 32-bit premultiplied BGRA pixels with a cairo surface laid over them. Shared so that a DC keeps
 // drawing safely into a buffer that its window has meanwhile replaced.
+//
+// A bottom-up buffer (a DIB section with a positive height) keeps its top row last in memory. Row()
+// and the surface both count rows from the top whatever the order in memory: the surface starts at
+// the top row and steps by a negative pitch, so cairo draws straight into the section's memory.
 struct PixelBuffer {
-  PixelBuffer(int width, int height);
+  PixelBuffer(int width, int height, bool bottomUp = false);
   ~PixelBuffer();
   PixelBuffer(const PixelBuffer&) = delete;
   PixelBuffer& operator=(const PixelBuffer&) = delete;
 
-  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride); }
+  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(top + static_cast<ptrdiff_t>(y) * pitch); }
   bool Valid() const { return data != nullptr; }
 
   int width;
   int height;
+  // Bytes per row, and the signed step from one row of the picture to the one below it.
   int stride;
+  int pitch;
+  bool bottomUp;
+  // The memory block (what a DIB section hands out as its bits) and the picture's top row in it.
   unsigned char* data = nullptr;
+  unsigned char* top = nullptr;
   cairo_surface_t* surface = nullptr;
 };
 
@@ -93,7 +104,7 @@ struct HPEN__ : w32::GdiObject {
 };
 
 struct HBITMAP__ : w32::GdiObject {
-  HBITMAP__(int width, int height, bool dib);
+  HBITMAP__(int width, int height, bool dib, bool bottomUp = false);
   int Describe(int size, void* out) const override;
   std::shared_ptr<w32::PixelBuffer> pixels;
   bool dib;

@@ -2,18 +2,8 @@
 #include <cstring>
 
 #include "platform/base/icon_object.h"
+#include "platform/kernel/image_decode.h"
 #include "platform/kernel/resource.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -35,16 +25,15 @@ uint32_t Premultiply(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 
 bool DecodePng(const unsigned char* data, size_t length, HICON__* icon)
 {
-  int w, h, channels;
-  stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(length), &w, &h, &channels, 4);
-  if (!rgba)
+  w32::RgbaImage image;
+  if (!w32::DecodeRgba(data, length, &image))
     return false;
-  icon->width = w;
-  icon->height = h;
-  icon->pixels.resize(static_cast<size_t>(w) * h);
+  const unsigned char* rgba = image.rgba.data();
+  icon->width = image.width;
+  icon->height = image.height;
+  icon->pixels.resize(static_cast<size_t>(image.width) * image.height);
   for (size_t i = 0; i < icon->pixels.size(); ++i)
     icon->pixels[i] = Premultiply(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
-  stbi_image_free(rgba);
   return true;
 }
 

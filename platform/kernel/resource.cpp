@@ -159,8 +159,26 @@ BOOL FreeResource(HGLOBAL)
   return FALSE;  // resources live as long as the program, as on Windows
 }
 
+namespace {
+
+bool ReadImageFile(LPCWSTR name, std::string* bytes)
+{
+  std::string host;
+  if (!name || IS_INTRESOURCE(name) || !ToHostPath(name, &host) || !ReadWholeFile(host, bytes)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
 {
+  if (type == IMAGE_BITMAP && (flags & LR_LOADFROMFILE)) {
+    std::string bytes;
+    return ReadImageFile(name, &bytes) ? BitmapFromBmpFile(bytes.data(), bytes.size(), cx, cy, flags) : nullptr;
+  }
   if (type != IMAGE_ICON) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
@@ -171,11 +189,9 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
     cy = 32;
   HICON icon = nullptr;
   if (flags & LR_LOADFROMFILE) {
-    std::string host, bytes;
-    if (!name || IS_INTRESOURCE(name) || !ToHostPath(name, &host) || !ReadWholeFile(host, &bytes)) {
-      SetLastError(ERROR_FILE_NOT_FOUND);
+    std::string bytes;
+    if (!ReadImageFile(name, &bytes))
       return nullptr;
-    }
     icon = IconFromIcoFile(bytes.data(), bytes.size(), cx, cy);
   } else {
     HRSRC resource = FindResourceW(instance, name, RT_GROUP_ICON);

@@ -20,6 +20,7 @@
 #define LR_DEFAULTCOLOR 0x00000000
 #define LR_LOADFROMFILE 0x00000010
 #define LR_DEFAULTSIZE 0x00000040
+#define LR_CREATEDIBSECTION 0x00002000
 #define LR_SHARED 0x00008000
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
@@ -32,7 +33,9 @@ BOOL FreeResource(HGLOBAL resourceData);
 
 // Icon groups are stored as the ICO file they were made from (PNG or 32-bit images). The image
 // nearest to the requested size is chosen (the next larger one, else the largest) and scaled to it.
-// A size of 0 means the image's own size, or 32 with LR_DEFAULTSIZE. Only IMAGE_ICON is supported.
+// A size of 0 means the image's own size, or 32 with LR_DEFAULTSIZE. IMAGE_BITMAP reads BMP files
+// (LR_LOADFROMFILE only) into a 32-bit bitmap, scaled to a size that is not 0; with
+// LR_CREATEDIBSECTION it is a DIB section in the file's row order.
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 // Frees an icon made by LoadImageW/LoadIconW; other icons are left alone (FALSE).
@@ -52,4 +55,6 @@ struct ResourceRegistration {
 };
 // Decodes an ICO file into an icon of about `size` pixels (0: the largest image's size).
 HICON IconFromIcoFile(const void* data, size_t length, int cx, int cy);
+// Decodes a BMP file into a bitmap as LoadImageW makes it (sizes of 0: the file's own).
+HBITMAP BitmapFromBmpFile(const void* data, size_t length, int cx, int cy, UINT flags);
 }  // namespace w32

@@ -1,5 +1,6 @@
 #pragma once
-// A 32-bit top-down DIB section selected into a memory DC, with direct pixel access.
+// A 32-bit DIB section selected into a memory DC, with direct pixel access: top-down unless asked
+// for bottom-up (a positive biHeight, the picture's bottom row first in memory).
 #include <cstdint>
 
 #include "platform/win32.h"
@@ -8,12 +9,13 @@ namespace testutil {
 
 class Dib {
 public:
-  Dib(int width, int height, uint32_t fill = 0) : m_width(width), m_height(height)
+  Dib(int width, int height, uint32_t fill = 0, bool bottomUp = false)
+      : m_width(width), m_height(height), m_bottomUp(bottomUp)
   {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biHeight = bottomUp ? height : -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -36,7 +38,10 @@ public:
 
   HDC Dc() const { return m_dc; }
   HBITMAP Bitmap() const { return m_bitmap; }
-  uint32_t& At(int x, int y) { return m_bits[y * m_width + x]; }
+  // The pixel at (x, y) of the picture, and the pixel of a row as it lies in memory.
+  uint32_t& At(int x, int y) { return Stored(x, m_bottomUp ? m_height - 1 - y : y); }
+  uint32_t& Stored(int x, int row) { return m_bits[row * m_width + x]; }
+  uint32_t* Bits() { return m_bits; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   // Pixels equal to `value` inside the rectangle, and outside it.
@@ -52,6 +57,7 @@ public:
 private:
   int m_width;
   int m_height;
+  bool m_bottomUp;
   HBITMAP m_bitmap;
   HDC m_dc;
   HGDIOBJ m_old;

@@ -225,6 +225,29 @@ TEST_F(PaintTest, LayeredWindows)
   EXPECT_EQ(WindowFromPoint(POINT{305, 205}), below);
 }
 
+// The picture handed to UpdateLayeredWindow shows upright whichever row order its DIB has, and the
+// source point counts from the picture's top.
+TEST_F(PaintTest, UpdateLayeredWindowTakesDibsOfEitherRowOrderUpright)
+{
+  for (bool bottomUp : {true, false}) {
+    SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
+    HWND layered = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10}, nullptr, WS_EX_LAYERED);
+    Dib content(12, 9, 0xFF000000u, bottomUp);
+    content.At(3, 2) = 0xFFFF0000u;
+    content.At(4, 8) = 0xFF00FF00u;
+    POINT at{50, 60}, from{1, 1};
+    SIZE size{11, 8};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, &at, &size, content.Dc(), &from, 0, &blend, ULW_ALPHA));
+    Dib shot(11, 8, 0, bottomUp);
+    ASSERT_TRUE(PrintWindow(layered, shot.Dc(), 0));
+    EXPECT_EQ(shot.At(2, 1), 0xFFFF0000u);
+    EXPECT_EQ(shot.At(3, 7), 0xFF00FF00u);
+    EXPECT_EQ(shot.Count(0xFF000000u, {0, 0, 11, 8}), 11 * 8 - 2);
+    DestroyWindow(layered);
+  }
+}
+
 // A window shadow's case: a class with a background brush, the picture given by UpdateLayeredWindow.
 TEST_F(PaintTest, AWindowDrawnByUpdateLayeredWindowKeepsItsPicture)
 {

@@ -7,6 +7,7 @@
 #include "platform/kernel/window_message.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
+#include "platform/user/wait_source.h"
 #include "platform/user/window.h"
 
 namespace w32 {
@@ -26,6 +27,9 @@ void RegisterUserBuiltins()
   std::call_once(once, [] {
     RegisterBuiltinExport(L"User32", "UpdateLayeredWindow", reinterpret_cast<void*>(&UpdateLayeredWindow));
     RegisterBuiltinExport(L"User32", "SetLayeredWindowAttributes", reinterpret_cast<void*>(&SetLayeredWindowAttributes));
+    // Not User32's own: how a module of ours serves its event loop from the message wait.
+    RegisterBuiltinExport(L"User32", "W32AddWaitSource", reinterpret_cast<void*>(&W32AddWaitSource));
+    RegisterBuiltinExport(L"User32", "W32RemoveWaitSource", reinterpret_cast<void*>(&W32RemoveWaitSource));
     RegisterBuiltinExport(L"msimg32", "AlphaBlend", reinterpret_cast<void*>(&AlphaBlend));
     RegisterBuiltinExport(L"msimg32", "GradientFill", reinterpret_cast<void*>(&GradientFill));
   });

@@ -134,6 +134,58 @@ void BeginMove(HWND hwnd, int hit, POINT press, bool byPress)
 
 using namespace w32;
 
+namespace {
+
+// The UI state after a WM_CHANGEUISTATE or WM_UPDATEUISTATE action on some of its bits.
+WORD ApplyUiState(WORD state, WPARAM wParam)
+{
+  const WORD bits = HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL | UISF_ACTIVE);
+  switch (LOWORD(wParam)) {
+  case UIS_SET:
+  case UIS_INITIALIZE: return static_cast<WORD>(state | bits);
+  case UIS_CLEAR: return static_cast<WORD>(state & ~bits);
+  default: return state;
+  }
+}
+
+WORD UiStateOf(HWND hwnd)
+{
+  UserGuard guard(UserLock());
+  Window* w = LookupWindowQuiet(hwnd);
+  return w != nullptr ? w->uiState : 0;
+}
+
+// A change asked of a child goes up to the top-level window, which hands the new state down to the
+// whole tree when it differs from its own.
+LRESULT ChangeUiState(HWND hwnd, WPARAM wParam)
+{
+  if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) {
+    if (HWND parent = GetParent(hwnd))
+      return SendMessageW(parent, WM_CHANGEUISTATE, wParam, 0);
+  }
+  if (ApplyUiState(UiStateOf(hwnd), wParam) != UiStateOf(hwnd))
+    SendMessageW(hwnd, WM_UPDATEUISTATE, wParam, 0);
+  return 0;
+}
+
+LRESULT UpdateUiState(HWND hwnd, WPARAM wParam)
+{
+  std::vector<HWND> children;
+  {
+    UserGuard guard(UserLock());
+    Window* w = LookupWindowQuiet(hwnd);
+    if (w == nullptr)
+      return 0;
+    w->uiState = ApplyUiState(w->uiState, wParam);
+    children = w->children;
+  }
+  for (HWND child : children)
+    SendMessageW(child, WM_UPDATEUISTATE, wParam, 0);
+  return 0;
+}
+
+}  // namespace
+
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (!IsWindow(hwnd))
@@ -190,6 +242,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     EndPaint(hwnd, &ps);
     return 0;
   }
+  case WM_CHANGEUISTATE: return ChangeUiState(hwnd, wParam);
+  case WM_UPDATEUISTATE: return UpdateUiState(hwnd, wParam);
+  case WM_QUERYUISTATE: return UiStateOf(hwnd);
   case WM_ERASEBKGND: {
     HBRUSH brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND));
     if (brush == nullptr)

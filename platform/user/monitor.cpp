@@ -1,10 +1,12 @@
 #include "platform/user/monitor.h"
 
+#include <cstring>
 #include <cwchar>
 #include <mutex>
 
 #include "platform/base/error.h"
 #include "platform/driver/display_driver.h"
+#include "platform/driver/screen_reader.h"
 #include "platform/gdi/gdi_object.h"
 
 // The single monitor's handle.
@@ -105,10 +107,20 @@ int GetSystemMetrics(int index)
   return 0;
 }
 
-BOOL SystemParametersInfoW(UINT action, UINT, PVOID data, UINT)
+BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT winIni)
 {
   if (action == SPI_GETWORKAREA && data != nullptr) {
     *static_cast<RECT*>(data) = w32::Driver().WorkArea();
+    return TRUE;
+  }
+  if (action == SPI_GETSCREENREADER && data != nullptr) {
+    // Nobody reads a headless display.
+    const bool real = std::strcmp(w32::Driver().Name(), "headless") != 0;
+    *static_cast<BOOL*>(data) = real && w32::ScreenReaderOn() ? TRUE : FALSE;
+    return TRUE;
+  }
+  if (action == SPI_SETSCREENREADER) {
+    w32::SetScreenReader(param != 0, (winIni & SPIF_SENDCHANGE) != 0);
     return TRUE;
   }
   SetLastError(ERROR_INVALID_PARAMETER);

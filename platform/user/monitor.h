@@ -78,6 +78,14 @@ BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
 int GetSystemMetrics(int index);
 
 #define SPI_GETWORKAREA 0x0030
+// Whether a screen reader runs in the session: on a real display, the session bus's accessibility
+// status (org.a11y.Status IsEnabled or ScreenReaderEnabled) asked once after the first window maps,
+// or SKINUI_ACCESSIBILITY=1 (0 never asks); always FALSE on the headless display. A change is
+// broadcast to the top-level windows as WM_SETTINGCHANGE with wParam SPI_SETSCREENREADER.
+#define SPI_GETSCREENREADER 0x0046
+#define SPI_SETSCREENREADER 0x0047
+#define SPIF_UPDATEINIFILE 0x0001
+#define SPIF_SENDCHANGE 0x0002
 BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT winIni);
 #define SystemParametersInfo SystemParametersInfoW
 

@@ -191,20 +191,57 @@ void ThreadQueue::Wait(Clock::time_point deadline)
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     timeout = static_cast<int>(std::clamp<long long>(left + 1, 0, 1 << 30));
   }
-  pollfd fds[2] = {{wakeFd, POLLIN, 0}, {Driver().EventDescriptor(), POLLIN, 0}};
-  int count = fds[1].fd >= 0 ? 2 : 1;
+  std::vector<pollfd> fds = {{wakeFd, POLLIN, 0}, {Driver().EventDescriptor(), POLLIN, 0}};
+  if (fds[1].fd < 0)
+    fds.pop_back();
+  const size_t own = fds.size();
   // Events the display connection has already read sit in its own queue and leave the descriptor
   // quiet: hand them over first (new input wakes this queue, so the poll below returns at once).
-  if (count == 2)
+  if (own == 2)
     Driver().ProcessEvents();
-  if (poll(fds, count, timeout) > 0) {
+  // Each outside source adds its descriptors and may shorten the wait.
+  std::vector<std::pair<const W32WaitSource*, size_t>> sources;
+  {
+    const std::vector<const W32WaitSource*> asked = waitSources;
+    for (const W32WaitSource* source : asked) {
+      size_t first = fds.size();
+      int wanted = 8;
+      int count = 0;
+      int sourceTimeout = -1;
+      for (;;) {
+        fds.resize(first + static_cast<size_t>(wanted));
+        count = source->prepare(source->context, fds.data() + first, wanted, &sourceTimeout);
+        if (count <= wanted)
+          break;
+        wanted = count;
+      }
+      fds.resize(first + static_cast<size_t>(std::max(count, 0)));
+      sources.emplace_back(source, first);
+      if (sourceTimeout >= 0 && (timeout < 0 || sourceTimeout < timeout))
+        timeout = sourceTimeout;
+    }
+  }
+  int ready = poll(fds.data(), fds.size(), timeout);
+  if (ready > 0) {
     if (fds[0].revents & POLLIN) {
       uint64_t value;
       (void)!read(wakeFd, &value, sizeof value);
     }
     // A display connection that closed is noticed by the driver when it reads.
-    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+    if (own == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
       Driver().ProcessEvents();
+  }
+  if (ready < 0)
+    for (pollfd& fd : fds)
+      fd.revents = 0;
+  // Every source that prepared is dispatched, also after a time-out: its own timers may be due.
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const W32WaitSource* source = sources[i].first;
+    if (std::find(waitSources.begin(), waitSources.end(), source) == waitSources.end())
+      continue;  // removed by an earlier source's callback
+    size_t first = sources[i].second;
+    size_t end = i + 1 < sources.size() ? sources[i + 1].second : fds.size();
+    source->dispatch(source->context, fds.data() + first, static_cast<int>(end - first));
   }
 }
 
@@ -281,6 +318,23 @@ void DeliverSentMessages(ThreadQueue& queue)
 }
 
 }  // namespace w32
+
+int W32AddWaitSource(const W32WaitSource* source)
+{
+  if (source == nullptr || source->prepare == nullptr || source->dispatch == nullptr)
+    return 0;
+  auto queue = w32::CurrentQueue();
+  if (std::find(queue->waitSources.begin(), queue->waitSources.end(), source) == queue->waitSources.end())
+    queue->waitSources.push_back(source);
+  return 1;
+}
+
+void W32RemoveWaitSource(const W32WaitSource* source)
+{
+  auto queue = w32::CurrentQueue();
+  auto& sources = queue->waitSources;
+  sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+}
 
 using w32::Clock;
 

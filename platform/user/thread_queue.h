@@ -11,6 +11,7 @@
 
 #include "platform/user/messages.h"
 #include "platform/user/timer.h"
+#include "platform/user/wait_source.h"
 
 namespace w32 {
 
@@ -71,6 +72,9 @@ struct ThreadQueue {
   std::vector<Timer> timers;
   MSG current{};
   int inSend = 0;
+  // Outside event loops served from Wait (wait_source.h). A source's callback that runs a modal
+  // loop makes the source prepare and dispatch again inside its own dispatch.
+  std::vector<const W32WaitSource*> waitSources;
 };
 
 // The calling thread's queue, created on first use.

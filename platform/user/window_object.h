@@ -76,6 +76,8 @@ struct Window {
   // The layered attributes came from UpdateLayeredWindow (ULW_ flags: ULW_ALPHA means per-pixel
   // alpha) rather than from SetLayeredWindowAttributes (LWA_ flags: LWA_ALPHA is a constant alpha).
   bool layeredByUpdate = false;
+  // Keyboard cues (UISF_ bits); hidden until the user navigates with the keyboard.
+  WORD uiState = UISF_HIDEFOCUS | UISF_HIDEACCEL;
   // Top-level windows only.
   std::shared_ptr<PixelBuffer> backing;
 };

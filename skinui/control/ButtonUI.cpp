@@ -376,11 +376,26 @@ void CButtonUI::PaintText(HDC hDC)
 
 void CButtonUI::PaintBorder(HDC hDC)
 {
-  if ((m_uButtonState & UISTATE_PUSHED) != 0 && m_dwPushedBorderColor != 0) {
-    PaintBorderInColor(hDC, m_dwPushedBorderColor);
-    return;
-  }
-  CLabelUI::PaintBorder(hDC);
+  if ((m_uButtonState & UISTATE_PUSHED) != 0 && m_dwPushedBorderColor != 0) PaintBorderInColor(hDC, m_dwPushedBorderColor);
+  else CLabelUI::PaintBorder(hDC);
+  PaintFocusCue(hDC);
+}
+
+// A dotted rectangle in the text colour one pixel inside the button, as keyboard cues are drawn,
+// once the user moves the focus with the keyboard; a skin's focused image shows the focus instead.
+void CButtonUI::PaintFocusCue(HDC hDC)
+{
+  if (!IsFocused() || !m_sFocusedImage.IsEmpty() || m_pManager == nullptr || !m_pManager->IsFocusCueShown()) return;
+  ResolveDefaultColors();
+  DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
+  if (m_dwFocusedTextColor != 0) color = m_dwFocusedTextColor;
+  color |= 0xFF000000;  // six-digit skin colours carry no alpha
+  const RECT rc = {m_rcItem.left + 1, m_rcItem.top + 1, m_rcItem.right - 1, m_rcItem.bottom - 1};
+  if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2) return;
+  CRenderEngine::DrawLine(hDC, RECT{rc.left, rc.top, rc.right, rc.top}, 1, color, PS_DOT);
+  CRenderEngine::DrawLine(hDC, RECT{rc.right - 1, rc.top, rc.right - 1, rc.bottom}, 1, color, PS_DOT);
+  CRenderEngine::DrawLine(hDC, RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom - 1}, 1, color, PS_DOT);
+  CRenderEngine::DrawLine(hDC, RECT{rc.left, rc.top, rc.left, rc.bottom}, 1, color, PS_DOT);
 }
 
 }  // namespace SkinUI

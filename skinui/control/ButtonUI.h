@@ -100,6 +100,7 @@ protected:
   // Sets the focused and disabled bits from the control; clears the others while the window is
   // disabled, so a disabled window shows its buttons at rest.
   void RefreshState();
+  void PaintFocusCue(HDC hDC);
   // Splits a state image of `count` frames side by side into the given state images.
   bool SplitStateImage(const CUIString& stateImage, int count, CUIString* frames[4]);
 

@@ -2,6 +2,8 @@
 // and painting of children.
 #include "skinui/control/ContainerUI.h"
 
+#include "skinui/access/AccessEvents.h"
+
 #include <algorithm>
 #include <cwchar>
 
@@ -76,7 +78,9 @@ bool CContainerUI::Add(CControlUI* control)
   if (IsVisible()) NeedUpdate();
   // A child moved here from a hidden container is shown again, and one moved into a hidden one hides.
   control->SetInternVisible(IsVisible());
-  return m_items.Add(control);
+  if (!m_items.Add(control)) return false;
+  CAccessUI::RaiseChild(this, control, m_items.GetSize() - 1, true);
+  return true;
 }
 
 bool CContainerUI::AddAt(CControlUI* control, int index)
@@ -86,7 +90,9 @@ bool CContainerUI::AddAt(CControlUI* control, int index)
   if (IsVisible()) NeedUpdate();
   // A child moved here from a hidden container is shown again, and one moved into a hidden one hides.
   control->SetInternVisible(IsVisible());
-  return m_items.InsertAt(index, control);
+  if (!m_items.InsertAt(index, control)) return false;
+  CAccessUI::RaiseChild(this, control, index, true);
+  return true;
 }
 
 bool CContainerUI::AddAt(CControlUI* control, CControlUI* before)
@@ -109,6 +115,7 @@ bool CContainerUI::Remove(CControlUI* control, bool doNotDestroy)
   NeedUpdate();
   // Out of the list first: deleting the child must not find it among the children.
   m_items.Remove(index);
+  CAccessUI::RaiseChild(this, control, index, false);
   if (!doNotDestroy && m_bAutoDestroy) DestroyChild(control);
   return true;
 }
@@ -123,6 +130,8 @@ void CContainerUI::RemoveAll()
 {
   CStdPtrArray children(m_items);
   m_items.Empty();
+  for (int i = children.GetSize() - 1; i >= 0; --i)
+    CAccessUI::RaiseChild(this, static_cast<CControlUI*>(children[i]), i, false);
   if (m_bAutoDestroy) {
     for (int i = 0; i < children.GetSize(); ++i) DestroyChild(static_cast<CControlUI*>(children[i]));
   }

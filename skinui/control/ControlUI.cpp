@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "skinui/access/AccessEvents.h"
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/core/RenderClip.h"
 #include "skinui/core/RenderEngine.h"
@@ -20,6 +21,8 @@ CControlUI::~CControlUI()
 {
   for (CControlGuard* guard : m_aGuards) guard->m_pControl = nullptr;
   m_aGuards.clear();
+  // After the guards: a reader's node of this control is defunct from here on.
+  CAccessUI::RaiseDestroyed(this);
   if (m_pScriptHooks[ScriptOnDestroy] != nullptr) RunScript(ScriptOnDestroy, nullptr);
   if (OnDestroy) OnDestroy(this);
   RemoveAllCustomAttribute();
@@ -113,6 +116,7 @@ void CControlUI::SetText(LPCWSTR text)
   m_sText = text;
   m_sText.Replace(L"{\\n}", L"\n");
   Invalidate();
+  CAccessUI::RaiseNameChanged(this);
 }
 
 int CControlUI::GetTextN() const
@@ -229,7 +233,9 @@ void CControlUI::SetToolTip(LPCWSTR text)
 {
   CUIString tooltip(text);
   tooltip.Replace(L"<n>", L"\r\n");
+  if (Rare().toolTip == tooltip) return;
   SetRareText(&RareTexts::toolTip, tooltip);
+  CAccessUI::RaiseNameChanged(this);
 }
 
 void CControlUI::SetToolTipWidth(int width)
@@ -300,6 +306,20 @@ CUIString CControlUI::GetVirtualWnd() const
   return CUIString();
 }
 
+void CControlUI::SetAccessibleName(LPCWSTR name)
+{
+  if (Rare().accessibleName == (name ? name : L"")) return;
+  SetRareText(&RareTexts::accessibleName, name);
+  CAccessUI::RaiseNameChanged(this);
+}
+
+void CControlUI::SetAccessibleDefault(bool isDefault)
+{
+  if (m_bAccessibleDefault == isDefault) return;
+  m_bAccessibleDefault = isDefault;
+  CAccessUI::RaiseState(this, AccessStateDefault, isDefault);
+}
+
 void CControlUI::SetVirtualWnd(LPCWSTR value)
 {
   SetRareText(&RareTexts::virtualWnd, value);
@@ -326,6 +346,7 @@ void CControlUI::SetVisible(bool visible)
     if (!guard.IsAlive()) return;
   }
   if (IsVisible() != wasVisible) NeedParentUpdate();
+  CAccessUI::RaiseState(this, AccessStateVisible | AccessStateShowing, visible);
 }
 
 void CControlUI::SetInternVisible(bool visible)
@@ -344,6 +365,7 @@ void CControlUI::SetEnabled(bool enable)
   if (m_bEnabled == enable) return;
   m_bEnabled = enable;
   Invalidate();
+  CAccessUI::RaiseState(this, AccessStateEnabled, enable);
 }
 
 bool CControlUI::IsMouseEnabled() const

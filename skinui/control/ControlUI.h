@@ -202,6 +202,12 @@ public:
   virtual void SetTag(UINT_PTR tag);
   CUIString GetVirtualWnd() const;
   void SetVirtualWnd(LPCWSTR value);
+  // For screen readers: the name of a control that shows no text (an image-only button), and
+  // whether the control is its window's main action (the default button).
+  void SetAccessibleName(LPCWSTR name);
+  const CUIString& GetAccessibleName() const { return Rare().accessibleName; }
+  void SetAccessibleDefault(bool isDefault);
+  bool IsAccessibleDefault() const { return m_bAccessibleDefault; }
 
   // State
   virtual bool IsVisible() const;
@@ -355,19 +361,20 @@ protected:
   CControlUI* m_pExtraParent = nullptr;
 
   // Texts that few controls set live in a block made for the first one that is not empty: inline,
-  // the five strings would cost every control about 1.3 KB.
+  // the six strings would cost every control about 1.6 KB.
   struct RareTexts {
     CUIString virtualWnd;
     CUIString toolTip;
     CUIString userData;
     CUIString gradient;
     CUIString foreImage;
+    CUIString accessibleName;
   };
   std::unique_ptr<RareTexts> m_pRareTexts;
   // The block, or an empty one when none was made.
   const RareTexts& Rare() const;
   void SetRareText(CUIString RareTexts::*field, LPCWSTR text);
-
+  bool m_bAccessibleDefault = false;
 
   // The stored value scaled for the manager's DPI, or unchanged without a manager.
   int ScaleValue(int value) const;

@@ -1,4 +1,5 @@
 #include "skinui/control/OptionUI.h"
+#include "skinui/access/AccessEvents.h"
 
 #include <cwchar>
 
@@ -69,9 +70,11 @@ bool COptionUI::IsInGroup(CControlUI* member) const
 
 bool COptionUI::StoreSelected(bool selected)
 {
+  const bool changed = m_bSelected != selected;
   m_bSelected = selected;
   if (selected) m_uButtonState |= UISTATE_SELECTED;
   else m_uButtonState &= ~UISTATE_SELECTED;
+  if (changed) CAccessUI::RaiseState(this, AccessStateChecked, selected);
   return true;
 }
 
@@ -242,6 +245,7 @@ void COptionUI::PaintBorder(HDC hDC)
 {
   if (IsSelected() && m_dwSelectedBorderColor != 0) {
     PaintBorderInColor(hDC, m_dwSelectedBorderColor);
+    PaintFocusCue(hDC);
     return;
   }
   CButtonUI::PaintBorder(hDC);

@@ -1,4 +1,5 @@
 #include "skinui/control/ProgressUI.h"
+#include "skinui/access/AccessEvents.h"
 
 #include <climits>
 #include <cwchar>
@@ -100,6 +101,7 @@ void CProgressUI::SetValue(int value)
   m_nValue = value;
   Invalidate();
   UpdateText();
+  CAccessUI::RaiseValueChanged(this);
 }
 
 void CProgressUI::UpdateText()

@@ -14,6 +14,7 @@
 //   WM_IME_COMPOSITION, WM_HELP     always                                     no
 #include <algorithm>
 
+#include "skinui/access/AccessEvents.h"
 #include "skinui/control/RichEditUI.h"
 #include "skinui/control/TxtWinHost.h"
 #include "skinui/core/PaintManagerUI.h"
@@ -335,6 +336,7 @@ void CRichEditUI::OnTxNotify(DWORD iNotify, void* pv)
   if (m_pManager == nullptr) return;
   switch (iNotify) {
     case EN_CHANGE: {
+      CAccessUI::RaiseTextChanged(this);
       CControlGuard guard(this);
       m_pManager->SendNotify(this, UINotify::TextChanged);
       if (guard.IsAlive() && (m_bAutoCalcWidth || m_bAutoCalcHeight)) NeedParentUpdate();

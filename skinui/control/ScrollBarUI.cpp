@@ -1,6 +1,7 @@
 // The scroll bar: geometry of buttons, track and thumb; input as a small state machine fed by
 // events (which part is pushed, hot or captured); painting reads that state.
 #include "skinui/control/ScrollBarUI.h"
+#include "skinui/access/AccessEvents.h"
 
 #include <algorithm>
 #include <climits>
@@ -62,6 +63,7 @@ void CScrollBarUI::SetVisible(bool visible)
   if (m_bVisible == visible) return;
   m_bVisible = visible;
   m_bFocused = false;
+  CAccessUI::RaiseState(this, AccessStateVisible | AccessStateShowing, visible);
 }
 
 void CScrollBarUI::SetEnabled(bool enable)
@@ -113,6 +115,7 @@ void CScrollBarUI::SetScrollRange(int range)
   m_nRange = std::max(range, 0);
   if (m_nScrollPos > m_nRange) m_nScrollPos = m_nRange;
   SetPos(m_rcItem, true);
+  CAccessUI::RaiseValueChanged(this);
 }
 
 int CScrollBarUI::GetScrollPos() const
@@ -125,6 +128,7 @@ void CScrollBarUI::SetScrollPos(int pos)
   if (m_nScrollPos == pos) return;
   m_nScrollPos = std::clamp(pos, 0, m_nRange);
   SetPos(m_rcItem, true);
+  CAccessUI::RaiseValueChanged(this);
 }
 
 int CScrollBarUI::GetLineSize() const

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "skinui/access/AccessEvents.h"
 #include "skinui/control/ControlUI.h"
 #include "skinui/control/RichEditUI.h"
 #include "skinui/core/PaintManagerUI.h"
@@ -71,6 +72,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     if (m_pFocus == old) {
       m_pLastFocus = old;
       m_pFocus = nullptr;
+      CAccessUI::RaiseState(old, AccessStateFocused, false);
     }
   }
   if (control == nullptr || !target.IsAlive()) return;
@@ -79,6 +81,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
   TEventUI event = MakeEvent(EventSetFocus, control, 0, 0, 0);
   control->Event(event);
   if (!*alive || !target.IsAlive()) return;
+  if (m_pFocus == control) CAccessUI::RaiseFocus(control);
   if (m_pFocus == control) SendNotify(control, UINotify::SetFocus);
 }
 
@@ -95,6 +98,7 @@ void CPaintManagerUI::SetFocusNeeded(CControlUI* control)
     if (!*alive) return;
     if (m_pFocus == old) SendNotify(old, UINotify::KillFocus);
     if (!*alive || !target.IsAlive()) return;
+    if (m_pFocus == old) CAccessUI::RaiseState(old, AccessStateFocused, false);
     m_pFocus = nullptr;
   }
   TabSearchState state;
@@ -102,6 +106,7 @@ void CPaintManagerUI::SetFocusNeeded(CControlUI* control)
   state.bForward = false;
   m_pFocus = m_pRoot ? m_pRoot->FindControl(__FindControlFromTab, &state, FindVisible | FindEnabled | FindMeFirst)
                      : nullptr;
+  if (m_pFocus != nullptr) CAccessUI::RaiseFocus(m_pFocus);
   m_bFocusNeeded = true;
   if (m_pRoot != nullptr) m_pRoot->NeedUpdate();
 }
@@ -160,6 +165,30 @@ CControlUI* CALLBACK CPaintManagerUI::__FindControlFromShortcut(CControlUI* cont
   return state->bPickNext ? control : nullptr;
 }
 
+// --- Keyboard cues ---
+
+bool CPaintManagerUI::IsFocusCueShown() const
+{
+  return !m_bHideFocusCues;
+}
+
+void CPaintManagerUI::ShowFocusCues()
+{
+  if (!m_bHideFocusCues || m_hWndPaint == nullptr) return;
+  // The window tree's state changes through the window, as in a dialog; the answer comes back as
+  // WM_UPDATEUISTATE.
+  ::SendMessageW(m_hWndPaint, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
+void CPaintManagerUI::OnUpdateUIState(WPARAM wParam)
+{
+  if ((HIWORD(wParam) & UISF_HIDEFOCUS) == 0) return;
+  const bool hide = LOWORD(wParam) != UIS_CLEAR;
+  if (hide == m_bHideFocusCues) return;
+  m_bHideFocusCues = hide;
+  if (m_pFocus != nullptr) m_pFocus->Invalidate();
+}
+
 // --- Keyboard pre-translation ---
 
 bool CPaintManagerUI::WantsTab(CControlUI* control)
@@ -179,6 +208,11 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
   }
   switch (uMsg) {
     case WM_KEYDOWN:
+      // Moving the focus with the keyboard shows where it is from then on.
+      if (wParam == VK_TAB || wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP || wParam == VK_DOWN) {
+        ShowFocusCues();
+        if (!*alive) return true;
+      }
       if (wParam == VK_TAB) {
         if (m_pFocus != nullptr && m_pFocus->IsVisible() && m_pFocus->IsEnabled()) {
           if (wcsstr(m_pFocus->GetClass(), L"RichEditUI") != nullptr && WantsTab(m_pFocus)) return false;

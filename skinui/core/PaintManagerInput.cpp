@@ -2,6 +2,7 @@
 // PaintManagerMouse.cpp), notifications (synchronous and queued across threads) and the message loop.
 #include <memory>
 
+#include "skinui/access/AccessEvents.h"
 #include "skinui/control/ControlUI.h"
 #include "skinui/core/PaintManagerUI.h"
 
@@ -95,6 +96,15 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
   switch (uMsg) {
     case WM_APP + 1:
       DrainAsyncNotify();
+      return false;
+    case WM_ACTIVATE:
+      CAccessUI::RaiseWindow(this, LOWORD(wParam) == WA_INACTIVE ? AccessWindowDeactivated : AccessWindowActivated);
+      return false;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETSCREENREADER) CAccessUI::StartIfWanted();
+      return false;
+    case WM_UPDATEUISTATE:
+      OnUpdateUIState(wParam);
       return false;
     case WM_CLOSE: {
       TEventUI event = MakeEvent(0, nullptr, 0, 0, CurrentKeyState());

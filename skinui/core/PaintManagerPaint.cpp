@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "skinui/control/ControlUI.h"
+#include "skinui/core/DibRows.h"
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/core/ShadowUI.h"
 #include "skinui/core/SystemEntries.h"
@@ -20,16 +21,6 @@ RECT Deflated(RECT rc, const RECT& inset)
   rc.right -= inset.right;
   rc.bottom -= inset.bottom;
   return rc;
-}
-
-// Visits the pixels of a rectangle of a 32-bit top-down bitmap that is `width` pixels wide.
-template <typename Fn>
-void ForEachPixel(BYTE* bits, int width, const RECT& rc, Fn fn)
-{
-  for (LONG y = rc.top; y < rc.bottom; ++y) {
-    auto* row = reinterpret_cast<DWORD*>(bits) + static_cast<size_t>(y) * width;
-    for (LONG x = rc.left; x < rc.right; ++x) fn(row[x], x, y);
-  }
 }
 
 }  // namespace
@@ -243,7 +234,9 @@ bool CPaintManagerUI::OnPaint(LRESULT& lRes)
   HGDIOBJ oldBitmap = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
   const int saved = ::SaveDC(m_hDcOffscreen);
   ::IntersectRect(&rcPaint, &rcPaint, &rcClient);
-  if (m_bLayered) ForEachPixel(m_pOffscreenBits, width, rcPaint, [](DWORD& pixel, LONG, LONG) { pixel = 0; });
+  // The offscreen bitmap is bottom-up: the paint rectangle's rows are counted from the bottom.
+  const CDibRows offscreen(m_pOffscreenBits, width, height);
+  if (m_bLayered) offscreen.ForEach(rcPaint, [](DWORD& pixel, LONG, LONG) { pixel = 0; });
 
   m_pRoot->Paint(m_hDcOffscreen, rcPaint, nullptr);
 
@@ -310,7 +303,7 @@ void CPaintManagerUI::PaintLayeredChildren(const RECT& rcPaint)
     std::fill_n(reinterpret_cast<DWORD*>(bits), static_cast<size_t>(cx) * cy, 0u);
     ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(memory),
                    PRF_CHECKVISIBLE | PRF_CHILDREN | PRF_CLIENT | PRF_OWNED);
-    ForEachPixel(bits, cx, RECT{0, 0, cx, cy}, [](DWORD& pixel, LONG, LONG) {
+    CDibRows(bits, cx, cy).ForEach(RECT{0, 0, cx, cy}, [](DWORD& pixel, LONG, LONG) {
       if (pixel != 0) pixel |= 0xFF000000;
     });
     ::BitBlt(m_hDcOffscreen, rcChild.left, rcChild.top, cx, cy, memory, 0, 0, SRCCOPY);
@@ -324,9 +317,10 @@ void CPaintManagerUI::ComposeLayeredOutput(const RECT& rcClient, const RECT& rcP
 {
   const int width = rcClient.right - rcClient.left;
   const int height = rcClient.bottom - rcClient.top;
+  const CDibRows offscreen(m_pOffscreenBits, width, height);
   if (m_diLayered.sDrawString.IsEmpty()) {
     // Content drawn without alpha (plain GDI) becomes opaque; transparent black stays transparent.
-    ForEachPixel(m_pOffscreenBits, width, rcPaint, [](DWORD& pixel, LONG, LONG) {
+    offscreen.ForEach(rcPaint, [](DWORD& pixel, LONG, LONG) {
       if ((pixel & 0xFF000000) == 0 && (pixel & 0x00FFFFFF) != 0) pixel |= 0xFF000000;
     });
   } else {
@@ -350,9 +344,9 @@ void CPaintManagerUI::ComposeLayeredOutput(const RECT& rcClient, const RECT& rcP
       ::SelectObject(m_hDcBackground, old);
     }
     // Each pixel takes the alpha of the shape image.
-    const auto* shapeBits = reinterpret_cast<const DWORD*>(m_pBackgroundBits);
-    ForEachPixel(m_pOffscreenBits, width, rcPaint, [&](DWORD& pixel, LONG x, LONG y) {
-      const DWORD alpha = shapeBits[static_cast<size_t>(y) * width + x] >> 24;
+    const CDibRows shapeRows(m_pBackgroundBits, width, height);
+    offscreen.ForEach(rcPaint, [&](DWORD& pixel, LONG x, LONG y) {
+      const DWORD alpha = shapeRows.At(x, y) >> 24;
       const DWORD r = ((pixel >> 16) & 0xFF) * alpha / 255;
       const DWORD g = ((pixel >> 8) & 0xFF) * alpha / 255;
       const DWORD b = (pixel & 0xFF) * alpha / 255;

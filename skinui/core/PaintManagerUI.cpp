@@ -1,5 +1,7 @@
 #include "skinui/core/PaintManagerUI.h"
 
+#include "skinui/access/AccessEvents.h"
+
 #include <algorithm>
 
 #include "skinui/control/ControlUI.h"
@@ -52,6 +54,7 @@ CPaintManagerUI::CPaintManagerUI()
 CPaintManagerUI::~CPaintManagerUI()
 {
   *m_pAlive = false;
+  CAccessUI::RaiseWindow(this, AccessWindowDestroyed);
   delete m_pLangManager;
   m_pLangManager = nullptr;
 
@@ -108,6 +111,9 @@ void CPaintManagerUI::Init(HWND hWnd, LPCWSTR name)
     m_hDcPaint = ::GetDC(hWnd);
     if (m_aPreMessages.Find(this) < 0) m_aPreMessages.Add(this);
   }
+  // A screen reader known to run before this window gets the bridge now; otherwise the window
+  // hears of it through WM_SETTINGCHANGE.
+  CAccessUI::StartIfWanted();
 }
 
 bool CPaintManagerUI::AttachDialog(CControlUI* control)
@@ -128,7 +134,9 @@ bool CPaintManagerUI::AttachDialog(CControlUI* control)
   m_bUpdateNeeded = true;
   m_bFirstLayout = true;
   m_bFocusNeeded = true;
-  return InitControls(control);
+  if (!InitControls(control)) return false;
+  CAccessUI::RaiseWindow(this, AccessWindowCreated);
+  return true;
 }
 
 CControlUI* CPaintManagerUI::GetRoot() const
@@ -563,6 +571,7 @@ void CPaintManagerUI::SetCurrentPath(LPCWSTR path)
 // go, and a cached package is closed.
 void CPaintManagerUI::Term()
 {
+  CAccessUI::Stop();
   ReleaseSharedResInfo();
   CResourceManager::GetInstance()->Release();
   CControlFactory::GetInstance()->Release();

@@ -128,6 +128,10 @@ public:
   void SetFocus(CControlUI* control);
   void SetFocusNeeded(CControlUI* control);
   bool SetNextTabControl(bool forward = true);
+  // Keyboard cues: the focused control shows a focus rectangle once the user has moved the focus
+  // with the keyboard (WM_CHANGEUISTATE, UISF_HIDEFOCUS), never for a mouse-only user.
+  bool IsFocusCueShown() const;
+  void ShowFocusCues();
 
   bool SetTimer(CControlUI* control, UINT timerId, UINT elapse);
   bool KillTimer(CControlUI* control, UINT timerId);
@@ -370,6 +374,7 @@ private:
   void HideTooltip();
   DWORD TooltipDelay() const;
   static bool WantsTab(CControlUI* control);
+  void OnUpdateUIState(WPARAM wParam);
   // The native id for a new control timer, or kNoTimerId when all are in use (PaintManagerFocus.cpp).
   UINT NextNativeTimerId();
   static constexpr UINT kNativeTimerIds = 0xF0;
@@ -443,6 +448,7 @@ private:
   HBITMAP m_hDragBitmap = nullptr;
   bool m_bLockUpdate = false;
   bool m_bIsInitWindowParameter = false;
+  bool m_bHideFocusCues = true;
 
   // Layered windows
   BYTE m_nOpacity = 255;

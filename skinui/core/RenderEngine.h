@@ -76,6 +76,7 @@ public:
   static void FreeImage(TImageInfo* bitmap, bool deleteRecord = true);
   // Re-colours an image added with the HSL flag (a no-op without a kept pixel copy).
   static void AdjustImage(bool useHSL, TImageInfo* image, short H, short S, short L);
+  // A 32-bit bottom-up DIB section: `bits` begins with the picture's bottom row (see CDibRows).
   static HBITMAP CreateARGB32Bitmap(HDC hDC, int cx, int cy, BYTE** bits);
   static HBITMAP GenerateBitmap(CPaintManagerUI* manager, CControlUI* control, RECT rc, DWORD filterColor = 0);
 

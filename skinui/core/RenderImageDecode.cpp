@@ -129,6 +129,8 @@ bool DecodeRaster(const BYTE* data, DWORD size, DecodedImage& image)
   if (!JpegHuffmanTablesFit(data, size)) return false;
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return false;
+  // The header of a top-down BMP is reported as it is stored: with a negative height.
+  if (height < 0 && height != INT_MIN) height = -height;
   if (!SizeAllowed(width, height)) return false;
   // stb_image converts a 16-bit PNM to four channels as if its samples were bytes and then reads
   // past the converted buffer; such files are refused (skins use PNG, JPEG, BMP, GIF or SVG).

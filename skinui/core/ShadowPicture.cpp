@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "skinui/core/DibRows.h"
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/core/RenderEngine.h"
 #include "skinui/core/ShadowUI.h"
@@ -90,9 +91,10 @@ std::vector<DWORD> Kernel(int k, int centre, int sharpness, int darkness, COLORR
   return kernel;
 }
 
+// The shadow's picture, a bottom-up bitmap: its lines are counted from the bottom of the memory.
 class ShadowCanvas {
 public:
-  ShadowCanvas(DWORD* bits, int width, int height) : m_bits(bits), m_width(width), m_height(height) {}
+  ShadowCanvas(DWORD* bits, int width, int height) : m_rows(reinterpret_cast<BYTE*>(bits), width, height) {}
 
   // The kernel centred on a pixel; each pixel keeps the larger value.
   void Stamp(const std::vector<DWORD>& kernel, int k, int x, int y)
@@ -100,31 +102,29 @@ public:
     const int side = 2 * k + 1;
     for (int dy = -k; dy <= k; ++dy) {
       const int row = y + dy;
-      if (row < 0 || row >= m_height) continue;
+      if (row < 0 || row >= Height()) continue;
+      DWORD* line = m_rows.Row(row);
       for (int dx = -k; dx <= k; ++dx) {
         const int column = x + dx;
-        if (column < 0 || column >= m_width) continue;
-        DWORD& pixel = m_bits[static_cast<size_t>(row) * m_width + column];
-        pixel = std::max(pixel, kernel[static_cast<size_t>(dy + k) * side + (dx + k)]);
+        if (column < 0 || column >= Width()) continue;
+        line[column] = std::max(line[column], kernel[static_cast<size_t>(dy + k) * side + (dx + k)]);
       }
     }
   }
 
   void Fill(int y, int from, int to, DWORD value)
   {
-    if (y < 0 || y >= m_height) return;
+    if (y < 0 || y >= Height()) return;
     from = std::max(from, 0);
-    to = std::min(to, m_width);
-    for (int x = from; x < to; ++x) m_bits[static_cast<size_t>(y) * m_width + x] = value;
+    to = std::min(to, Width());
+    if (from < to) std::fill(m_rows.Row(y) + from, m_rows.Row(y) + to, value);
   }
 
-  int Width() const { return m_width; }
-  int Height() const { return m_height; }
+  int Width() const { return m_rows.Width(); }
+  int Height() const { return m_rows.Height(); }
 
 private:
-  DWORD* m_bits;
-  int m_width;
-  int m_height;
+  CDibRows m_rows;
 };
 
 // Step 4: the kernel is stamped along the edges of the silhouette only: on each line, from its

@@ -1,7 +1,11 @@
 #pragma once
 // A 32-bit DIB selected into a memory DC, for painting tests: the pixels are read back directly.
+// The DIB is the framework's own kind (CreateARGB32Bitmap: bottom-up), so rows are counted from the
+// bottom of its memory.
 #include <cstdint>
+#include <vector>
 
+#include "skinui/core/DibRows.h"
 #include "skinui/core/RenderEngine.h"
 
 class PixelCanvas {
@@ -26,9 +30,17 @@ public:
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   BYTE* Bits() const { return m_bits; }
+  SkinUI::CDibRows Rows() const { return SkinUI::CDibRows(m_bits, m_width, m_height); }
+  // The picture as top-down rows (for golden images), valid until the next call.
+  const BYTE* TopDown() const
+  {
+    m_topDown.clear();
+    for (int y = 0; y < m_height; ++y) m_topDown.insert(m_topDown.end(), Rows().Row(y), Rows().Row(y) + m_width);
+    return reinterpret_cast<const BYTE*>(m_topDown.data());
+  }
 
-  // Premultiplied 0xAARRGGBB of a pixel; rows are stored top-down.
-  uint32_t At(int x, int y) const { return reinterpret_cast<const uint32_t*>(m_bits)[y * m_width + x]; }
+  // Premultiplied 0xAARRGGBB of a pixel at (x, y) of the picture.
+  uint32_t At(int x, int y) const { return Rows().At(x, y); }
   void Clear(uint32_t value)
   {
     auto* pixels = reinterpret_cast<uint32_t*>(m_bits);
@@ -42,6 +54,7 @@ private:
   HBITMAP m_bitmap = nullptr;
   HGDIOBJ m_old = nullptr;
   BYTE* m_bits = nullptr;
+  mutable std::vector<uint32_t> m_topDown;
 };
 
 // Channels of a pixel, for readable expectations.

@@ -500,5 +500,5 @@ TEST_F(HtmlTextTest, GoldenHtmlText)
   ASSERT_EQ(linkCount, 2);
   host.Send(WM_MOUSEMOVE, 0, MAKELPARAM(links[1].left + 3, links[1].top + 3));
   Html(White(canvas), text, RECT{4, 4, 356, 56}, 0, 0xFF333333);
-  EXPECT_EQ(CompareWithGolden(canvas.Bits(), canvas.Width(), canvas.Height(), "html_text"), "");
+  EXPECT_EQ(CompareWithGolden(canvas.TopDown(), canvas.Width(), canvas.Height(), "html_text"), "");
 }

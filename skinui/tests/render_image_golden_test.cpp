@@ -28,10 +28,9 @@ std::string ReadSkinFile(const std::string& name)
 // A light checkerboard, so that what an image leaves transparent shows.
 void Checker(PixelCanvas& canvas)
 {
-  auto* pixels = reinterpret_cast<uint32_t*>(canvas.Bits());
+  const SkinUI::CDibRows rows = canvas.Rows();
   for (int y = 0; y < canvas.Height(); ++y)
-    for (int x = 0; x < canvas.Width(); ++x)
-      pixels[y * canvas.Width() + x] = ((x / 8 + y / 8) % 2) ? 0xFFD8D8D8u : 0xFFFFFFFFu;
+    for (int x = 0; x < canvas.Width(); ++x) rows.At(x, y) = ((x / 8 + y / 8) % 2) ? 0xFFD8D8D8u : 0xFFFFFFFFu;
 }
 
 class GoldenImageTest : public ::testing::Test {
@@ -53,7 +52,7 @@ protected:
   }
   void ExpectGolden(const PixelCanvas& canvas, const std::string& name)
   {
-    const std::string failure = CompareWithGolden(canvas.Bits(), canvas.Width(), canvas.Height(), name);
+    const std::string failure = CompareWithGolden(canvas.TopDown(), canvas.Width(), canvas.Height(), name);
     EXPECT_TRUE(failure.empty()) << failure;
   }
 

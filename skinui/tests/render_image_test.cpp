@@ -10,6 +10,7 @@
 #include "PixelCanvas.h"
 #include "TestFolder.h"
 #include "TestImages.h"
+#include "platform/tests/bmp_file.h"
 #include "skinui/control/ContainerUI.h"
 #include "skinui/core/ImageBlend.h"
 #include "skinui/core/PaintManagerUI.h"
@@ -104,6 +105,21 @@ TEST(ImageDecode, OpaquePixelsAreCopiedAndTranslucentOnesPremultiplied)
   ASSERT_NE(image, nullptr);
   EXPECT_FALSE(image->bAlpha) << "an opaque image takes the copy path";
   CRenderEngine::FreeImage(image);
+}
+
+TEST(ImageDecode, BmpFilesDecodeUprightInEitherRowOrder)
+{
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) pixels.push_back(PatternColor(x, y));
+  for (bool bottomUp : {true, false})
+    for (int bits : {24, 32}) {
+      SCOPED_TRACE(testing::Message() << (bottomUp ? "bottom-up, " : "top-down, ") << bits << " bits");
+      TImageInfo* image = Decode(testutil::BmpFile(pixels, 4, 3, bottomUp, bits));
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(PixelsOf(image), pixels);
+      CRenderEngine::FreeImage(image);
+    }
 }
 
 TEST(ImageDecode, TheMaskComparesWholePremultipliedPixels)

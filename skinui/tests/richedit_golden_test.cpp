@@ -78,7 +78,7 @@ TEST_P(InstallerFieldGolden, ShowsTheFolderCentredWithItsBorder)
   // The border in its colour at the field's edges.
   EXPECT_EQ(canvas.At(item.left, (item.top + item.bottom) / 2) & 0xFFFFFF, 0xD1D1D1u);
   EXPECT_EQ(canvas.At(item.right - 1, (item.top + item.bottom) / 2) & 0xFFFFFF, 0xD1D1D1u);
-  const std::string difference = CompareWithGolden(canvas.Bits(), width, height, scale.golden);
+  const std::string difference = CompareWithGolden(canvas.TopDown(), width, height, scale.golden);
   EXPECT_TRUE(difference.empty()) << difference;
 }
 

@@ -56,7 +56,9 @@ struct Picture {
     if (bitmap != nullptr) {
       width += 2 * shadow.GetSize();
       height += 2 * shadow.GetSize();
-      pixels.assign(reinterpret_cast<DWORD*>(bits), reinterpret_cast<DWORD*>(bits) + width * height);
+      // The picture is a bottom-up bitmap; it is kept here top row first.
+      const CDibRows rows(bits, width, height);
+      for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), rows.Row(y), rows.Row(y) + width);
     }
   }
   ~Picture()
@@ -207,6 +209,14 @@ TEST(ShadowPicture, TheOutlineFollowsTheWindowRegion)
   // Beside a straight edge both are the same; at a corner the rounded outline's shadow is fainter.
   EXPECT_EQ(round.At(2, 30), square.At(2, 30));
   EXPECT_LT(round.Alpha(4, 4), square.Alpha(4, 4));
+  // The outline stands upright: a region of the window's top half casts its shadow beside the top
+  // half only.
+  ::SetWindowRgn(window, ::CreateRectRgn(0, 0, 100, 30), FALSE);
+  Picture top(shadow, window, RECT{0, 0, 100, 60});
+  ASSERT_NE(top.bitmap, nullptr);
+  EXPECT_EQ(top.At(2, 20), square.At(2, 20));
+  EXPECT_NE(square.At(2, 50), 0u);
+  EXPECT_EQ(top.At(2, 50), 0u);
   ::DestroyWindow(window);
 }
 

@@ -75,7 +75,7 @@ TEST_F(TextRenderTest, GoldenLinesEllipsisAndWrappedParagraphs)
     canvas.Clear(0xFFFFFFFF);
     RECT rc = {4, 2, c.width - 4, c.height - 2};
     CRenderEngine::DrawText(canvas.Dc(), &manager, rc, c.text, c.color, c.font, c.style);
-    EXPECT_EQ(CompareWithGolden(canvas.Bits(), c.width, c.height, c.name), "");
+    EXPECT_EQ(CompareWithGolden(canvas.TopDown(), c.width, c.height, c.name), "");
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "skinui/core/DibRows.h"
+
 namespace SkinRender {
 
 namespace {
@@ -125,7 +127,10 @@ std::vector<uint32_t> RenderWindow::Capture()
     std::memset(bits, 0, count * 4);
     if (::PrintWindow(m_hwnd, dc, PW_CLIENTONLY)) {
       ::GdiFlush();
-      pixels.assign(reinterpret_cast<const uint32_t*>(bits), reinterpret_cast<const uint32_t*>(bits) + count);
+      // The bitmap is bottom-up; the picture is handed on top row first.
+      const SkinUI::CDibRows rows(bits, size.cx, size.cy);
+      pixels.reserve(count);
+      for (int y = 0; y < size.cy; ++y) pixels.insert(pixels.end(), rows.Row(y), rows.Row(y) + size.cx);
     }
     ::SelectObject(dc, old);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "skinui/core/DibRows.h"
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/core/ShadowUI.h"
 
@@ -97,10 +98,11 @@ Picture WithShadow(HWND hwnd, SkinUI::CShadowUI& shadow, const Picture& window, 
   picture.height = bounds.bottom - bounds.top;
   picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
   ::GdiFlush();
-  const auto* shadowPixels = reinterpret_cast<const uint32_t*>(bits);
+  // The shadow's picture is a bottom-up bitmap.
+  const SkinUI::CDibRows shadowRows(bits, shadowWidth, shadowHeight);
   for (int y = 0; y < shadowHeight; ++y) {
     uint32_t* row = picture.pixels.data() + static_cast<size_t>(y + shadowAt.top - bounds.top) * picture.width;
-    std::copy_n(shadowPixels + static_cast<size_t>(y) * shadowWidth, shadowWidth, row + (shadowAt.left - bounds.left));
+    std::copy_n(shadowRows.Row(y), shadowWidth, row + (shadowAt.left - bounds.left));
   }
   ::DeleteObject(bitmap);
 
