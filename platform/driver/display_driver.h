@@ -52,6 +52,10 @@ public:
   // anywhere reaches the layer and can close it; null gives the input back.
   virtual void GrabInput(HWND /*popup*/) {}
 
+  // Whether the per-pixel alpha of layered windows is blended with what lies below them now (a
+  // compositor runs). Without it only their mostly opaque pixels can be shown.
+  virtual bool ComposesAlpha() { return true; }
+
   // A descriptor the message loop polls next to its own wake-up descriptor, or -1; when it becomes
   // readable the loop calls ProcessEvents on the polling thread.
   virtual int EventDescriptor() const { return -1; }

@@ -328,9 +328,12 @@ public:
     XWin* win = Find(hwnd);
     if (win == nullptr)
       return;
-    // The shape first: pixels put outside the current shape would be lost.
-    if ((s.exStyle & WS_EX_LAYERED) && !win->argb)
-      ApplyAlphaMask(*win, *s.backing, s);
+    // The shape first: pixels put outside the current shape would be lost. A picture cut away
+    // entirely (a shadow without a compositor) is not sent at all.
+    if ((s.exStyle & WS_EX_LAYERED) && !win->argb && !ApplyAlphaMask(*win, *s.backing, s)) {
+      XFlush(m_display);
+      return;
+    }
     PutPixels(*win, *s.backing, RECT{0, 0, s.backing->width, s.backing->height});
     XFlush(m_display);
   }
@@ -476,6 +479,12 @@ private:
     return it == m_owners.end() ? nullptr : it->second;
   }
 
+  bool ComposesAlpha() override
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_argbVisual != nullptr && m_desktop.CompositorRuns(m_screen);
+  }
+
   // Layered windows take per-pixel alpha from an ARGB visual while a compositor runs, which can
   // start or end at any time: asked for each new window.
   bool WantsArgb(const WindowSnapshot& s) const
@@ -613,11 +622,12 @@ private:
   }
 
   // Without a compositor a layered window is cut to its mostly opaque pixels, so that a soft shadow
-  // shows as nothing rather than as a dark block; pixels of its colour key are cut away too.
-  void ApplyAlphaMask(XWin& win, const PixelBuffer& pixels, const WindowSnapshot& s)
+  // shows as nothing rather than as a dark block; pixels of its colour key are cut away too. False
+  // when nothing of the window is left to show.
+  bool ApplyAlphaMask(XWin& win, const PixelBuffer& pixels, const WindowSnapshot& s)
   {
     if (s.hasShape)
-      return;
+      return true;
     const int width = pixels.width, height = pixels.height;
     const int bytesPerRow = (width + 7) / 8;
     std::vector<char> bits(static_cast<size_t>(bytesPerRow) * height, 0);
@@ -628,13 +638,15 @@ private:
         if ((row[x] >> 24) >= 0x80 && static_cast<long>(row[x] & 0xFFFFFF) != s.colorKey)
           bits[static_cast<size_t>(y) * bytesPerRow + x / 8] |= static_cast<char>(1 << (x % 8));
     }
+    const bool shows = std::any_of(bits.begin(), bits.end(), [](char b) { return b != 0; });
     // Setting a shape clears and exposes the window again: only a changed mask is set.
     if (bits == win.alphaMask)
-      return;
+      return shows;
     win.alphaMask = bits;
     Pixmap mask = XCreateBitmapFromData(m_display, win.xid, bits.data(), width, height);
     XShapeCombineMask(m_display, win.xid, ShapeBounding, 0, 0, mask, ShapeSet);
     XFreePixmap(m_display, mask);
+    return shows;
   }
 
   void PutPixels(XWin& win, PixelBuffer& pixels, const RECT& area)

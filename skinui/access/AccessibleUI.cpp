@@ -154,7 +154,7 @@ UINT CAccessibleUI::GetStates() const
   if (m_bWindow) {
     HWND hwnd = Window();
     UINT states = 0;
-    if (::IsWindowVisible(hwnd)) states |= AccessStateVisible | (::IsIconic(hwnd) ? 0 : AccessStateShowing);
+    if (::IsWindowVisible(hwnd)) states |= AccessStateVisible | (::IsIconic(hwnd) ? 0u : static_cast<UINT>(AccessStateShowing));
     if (::IsWindowEnabled(hwnd)) states |= AccessStateEnabled;
     if (::GetActiveWindow() == hwnd || ::GetForegroundWindow() == hwnd) states |= AccessStateActive;
     return states;

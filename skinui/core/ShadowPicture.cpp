@@ -2,7 +2,6 @@
 // outline (outline, erosion, kernel, blur, fill).
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "skinui/core/DibRows.h"
@@ -160,7 +159,7 @@ HBITMAP CShadowUI::RenderShadow(HWND parent, const RECT& rcParent, BYTE** bits)
     if (bitmap != nullptr) ::DeleteObject(bitmap);
     return nullptr;
   }
-  memset(pixels, 0, static_cast<size_t>(width) * height * 4);
+  // A new DIB section's memory is zeroed: what is not drawn below stays transparent.
 
   if (m_bIsImageMode) {
     // The image as a nine-grid over the whole picture, its centre left out.

@@ -23,7 +23,7 @@ bool CShadowUI::SetSize(int size)
 {
   if (size > 35 || size < -35) return false;
   m_nSize = static_cast<signed char>(size);
-  if (m_hWnd != nullptr && IsVisibleState()) Update(::GetParent(m_hWnd));
+  Redraw();
   return true;
 }
 
@@ -31,7 +31,7 @@ bool CShadowUI::SetSharpness(unsigned int sharpness)
 {
   if (sharpness > 35) return false;
   m_nSharpness = static_cast<unsigned char>(sharpness);
-  if (m_hWnd != nullptr && IsVisibleState()) Update(::GetParent(m_hWnd));
+  Redraw();
   return true;
 }
 
@@ -39,7 +39,7 @@ bool CShadowUI::SetDarkness(unsigned int darkness)
 {
   if (darkness > 255) return false;
   m_nDarkness = static_cast<unsigned char>(darkness);
-  if (m_hWnd != nullptr && IsVisibleState()) Update(::GetParent(m_hWnd));
+  Redraw();
   return true;
 }
 
@@ -48,14 +48,14 @@ bool CShadowUI::SetPosition(int x, int y)
   if (x > 35 || x < -35 || y > 35 || y < -35) return false;
   m_nxOffset = static_cast<signed char>(x);
   m_nyOffset = static_cast<signed char>(y);
-  if (m_hWnd != nullptr && IsVisibleState()) Update(::GetParent(m_hWnd));
+  Redraw();
   return true;
 }
 
 bool CShadowUI::SetColor(COLORREF color)
 {
   m_Color = color;
-  if (m_hWnd != nullptr && IsVisibleState()) Update(::GetParent(m_hWnd));
+  Redraw();
   return true;
 }
 
@@ -64,7 +64,7 @@ bool CShadowUI::SetImage(LPCWSTR image)
   if (image == nullptr) return false;
   m_bIsImageMode = true;
   m_sShadowImage = image;
-  if (m_hWnd != nullptr && IsVisibleState()) Update(::GetParent(m_hWnd));
+  Redraw();
   return true;
 }
 
@@ -72,7 +72,7 @@ bool CShadowUI::SetShadowCorner(RECT rcCorner)
 {
   if (rcCorner.left < 0 || rcCorner.top < 0 || rcCorner.right < 0 || rcCorner.bottom < 0) return false;
   m_rcShadowCorner = rcCorner;
-  if (m_hWnd != nullptr && IsVisibleState()) Update(::GetParent(m_hWnd));
+  Redraw();
   return true;
 }
 
@@ -91,6 +91,12 @@ bool CShadowUI::CopyShadow(CShadowUI* shadow)
   }
   shadow->ShowShadow(m_bIsShowShadow);
   return true;
+}
+
+void CShadowUI::Redraw()
+{
+  ForgetPicture();
+  if (m_hWnd != nullptr && IsVisibleState()) Update(::GetParent(m_hWnd));
 }
 
 bool CShadowUI::IsVisibleState() const

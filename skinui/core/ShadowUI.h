@@ -59,6 +59,12 @@ protected:
   static LRESULT CALLBACK ParentProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
   void MakeShadow(DWORD* shadowBits, HWND parent, const RECT& rcParent);
   bool IsVisibleState() const;
+  // The picture on screen was made for this size and outline; a changed setting forgets it.
+  bool PictureIsCurrent(HWND parent, int width, int height) const;
+  void RememberPicture(HWND parent, int width, int height);
+  void ForgetPicture();
+  // A setting changed: a visible shadow is drawn again.
+  void Redraw();
   // Reactions of the parent procedure.
   void FollowParent(HWND parent);
   void OnParentSize(HWND parent, WPARAM wParam, LPARAM lParam);
@@ -81,6 +87,9 @@ protected:
   COLORREF m_Color = 0;
   CUIString m_sShadowImage;
   RECT m_rcShadowCorner = {0, 0, 0, 0};
+  int m_nDrawnWidth = 0;
+  int m_nDrawnHeight = 0;
+  HRGN m_hDrawnOutline = nullptr;
 };
 
 }  // namespace SkinUI

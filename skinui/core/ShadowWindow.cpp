@@ -3,6 +3,7 @@
 #include <map>
 
 #include "skinui/core/PaintManagerUI.h"
+#include "skinui/core/RenderEngine.h"
 #include "skinui/core/ShadowUI.h"
 #include "skinui/core/SystemEntries.h"
 
@@ -65,6 +66,7 @@ bool CShadowUI::Initialize(HINSTANCE instance)
 
 CShadowUI::~CShadowUI()
 {
+  ForgetPicture();
   // Messages of a parent that outlives its shadow go straight to the parent's own procedure.
   for (auto& entry : ShadowMap()) {
     if (entry.second.shadow == this) entry.second.shadow = nullptr;
@@ -90,6 +92,7 @@ void CShadowUI::Create(CPaintManagerUI* manager)
                              WS_POPUP | (parentStyle & WS_CAPTION), CW_USEDEFAULT, 0, 0, 0, parent, nullptr,
                              g_classInstance, nullptr);
   if (m_hWnd == nullptr) return;
+  ForgetPicture();
 
   ShadowedParent& entry = ShadowMap()[parent];
   entry.shadow = this;
@@ -177,6 +180,7 @@ LRESULT CALLBACK CShadowUI::ParentProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPAR
       case WM_DESTROY:
         ::DestroyWindow(shadow->m_hWnd);
         shadow->m_hWnd = nullptr;
+        shadow->ForgetPicture();
         break;
       case WM_MOVE:
         if (shadow->m_Status & kShadowVisible) shadow->FollowParent(hwnd);
@@ -212,39 +216,102 @@ LRESULT CALLBACK CShadowUI::ParentProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPAR
   return ::CallWindowProcW(previous, hwnd, uMsg, wParam, lParam);
 }
 
+namespace {
+
+// False only when the desktop says per-pixel alpha is not composed now; where the question cannot
+// be asked, layered windows are always composed.
+bool AlphaIsComposed()
+{
+  SystemEntries::DwmIsCompositionEnabledFn entry = SystemEntries::DwmIsCompositionEnabled();
+  BOOL enabled = TRUE;
+  return entry == nullptr || entry(&enabled) != S_OK || enabled != FALSE;
+}
+
+}  // namespace
+
+// The picture is made only when it can be seen and only when the parent's size, outline or the
+// settings changed since the last one; otherwise the window just follows the parent. Without a
+// compositor the window keeps its place and size with no pixels, so a compositor that starts later
+// shows the shadow at the next update.
 void CShadowUI::Update(HWND parent)
 {
   if (!m_bIsShowShadow || !(m_Status & kShadowVisible) || m_hWnd == nullptr || parent == nullptr) return;
+  const SystemEntries::UpdateLayeredWindowFn update = SystemEntries::UpdateLayeredWindow();
   RECT rcParent = {0, 0, 0, 0};
   ::GetWindowRect(parent, &rcParent);
-  BYTE* bits = nullptr;
-  HBITMAP bitmap = RenderShadow(parent, rcParent, &bits);
-  if (bitmap == nullptr) {
-    // Nothing to draw (size 0, no image): the window goes out of sight, or the last picture would
-    // stay on screen and drift away from the parent as it follows it with another size.
-    ::ShowWindow(m_hWnd, SW_HIDE);
-    return;
-  }
-
   const int width = rcParent.right - rcParent.left + 2 * m_nSize;
   const int height = rcParent.bottom - rcParent.top + 2 * m_nSize;
+  if (update == nullptr || width <= 0 || height <= 0 || (m_bIsImageMode ? m_sShadowImage.IsEmpty() : m_nSize == 0)) {
+    // Nothing to draw: the window goes out of sight, or the last picture would stay on screen and
+    // drift away from the parent as it follows it with another size.
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    ForgetPicture();
+    return;
+  }
   POINT position = {rcParent.left - m_nSize + (m_bIsImageMode ? 0 : m_nxOffset),
                     rcParent.top - m_nSize + (m_bIsImageMode ? 0 : m_nyOffset)};
   SIZE size = {width, height};
   POINT origin = {0, 0};
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  HDC memory = ::CreateCompatibleDC(nullptr);
+
+  HBITMAP bitmap = nullptr;
+  if (!AlphaIsComposed()) {
+    // A picture shown before a compositor stopped would now show its dark pixels without their
+    // softness: it is cleared (a 1x1 transparent source clears all that lies outside it).
+    if (m_nDrawnWidth != 0) bitmap = CRenderEngine::CreateARGB32Bitmap(nullptr, 1, 1, nullptr);
+    ForgetPicture();
+  } else if (!PictureIsCurrent(parent, width, height)) {
+    bitmap = RenderShadow(parent, rcParent, nullptr);
+    if (bitmap == nullptr) {
+      ::ShowWindow(m_hWnd, SW_HIDE);
+      ForgetPicture();
+      return;
+    }
+    RememberPicture(parent, width, height);
+  }
+
+  HDC memory = bitmap != nullptr ? ::CreateCompatibleDC(nullptr) : nullptr;
+  HGDIOBJ old = memory != nullptr ? ::SelectObject(memory, bitmap) : nullptr;
+  update(m_hWnd, nullptr, &position, &size, memory, memory != nullptr ? &origin : nullptr, 0, &blend, ULW_ALPHA);
   if (memory != nullptr) {
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::MoveWindow(m_hWnd, position.x, position.y, width, height, FALSE);
-    if (SystemEntries::UpdateLayeredWindowFn update = SystemEntries::UpdateLayeredWindow())
-      update(m_hWnd, nullptr, &position, &size, memory, &origin, 0, &blend, ULW_ALPHA);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
   }
-  ::DeleteObject(bitmap);
-  // Back in sight with its new picture (after a time with nothing to draw).
+  if (bitmap != nullptr) ::DeleteObject(bitmap);
+  // Back in sight (after a time with nothing to draw).
   if (!::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+}
+
+void CShadowUI::ForgetPicture()
+{
+  if (m_hDrawnOutline != nullptr) ::DeleteObject(m_hDrawnOutline);
+  m_hDrawnOutline = nullptr;
+  m_nDrawnWidth = 0;
+  m_nDrawnHeight = 0;
+}
+
+bool CShadowUI::PictureIsCurrent(HWND parent, int width, int height) const
+{
+  if (m_nDrawnWidth != width || m_nDrawnHeight != height) return false;
+  if (m_bIsImageMode) return true;
+  // The computed picture follows the parent's outline, which may change without a new size.
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  const bool hasRegion = region != nullptr && ::GetWindowRgn(parent, region) != ERROR;
+  const bool same = hasRegion ? (m_hDrawnOutline != nullptr && ::EqualRgn(region, m_hDrawnOutline))
+                              : m_hDrawnOutline == nullptr;
+  if (region != nullptr) ::DeleteObject(region);
+  return same;
+}
+
+void CShadowUI::RememberPicture(HWND parent, int width, int height)
+{
+  ForgetPicture();
+  m_nDrawnWidth = width;
+  m_nDrawnHeight = height;
+  if (m_bIsImageMode) return;
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  if (region != nullptr && ::GetWindowRgn(parent, region) != ERROR) m_hDrawnOutline = region;
+  else if (region != nullptr) ::DeleteObject(region);
 }
 
 }  // namespace SkinUI

@@ -38,5 +38,12 @@ SetLayeredWindowAttributesFn SetLayeredWindowAttributes()
   return entry;
 }
 
+DwmIsCompositionEnabledFn DwmIsCompositionEnabled()
+{
+  static const auto entry =
+      reinterpret_cast<DwmIsCompositionEnabledFn>(Entry(L"dwmapi.dll", "DwmIsCompositionEnabled"));
+  return entry;
+}
+
 }  // namespace SystemEntries
 }  // namespace SkinUI

@@ -490,3 +490,18 @@ TEST(ShadowLifetime, DestroyingTheParentDestroysTheShadowAndAParentMayOutliveIts
   ::ShowWindow(window, SW_MINIMIZE);
   EXPECT_TRUE(::DestroyWindow(window));
 }
+
+TEST_F(ShadowWindowTest, ThePictureIsMadeAgainWhenTheOutlineChangesAtTheSameSize)
+{
+  Attach();
+  PixelCanvas before(410, 205);
+  ASSERT_TRUE(::PrintWindow(Shadow().GetHWND(), before.Dc(), 0));
+  // Round corners, the size unchanged: the shadow's corner follows.
+  ::SetWindowRgn(host.Hwnd(), ::CreateRoundRectRgn(0, 0, 401, 196, 40, 40), TRUE);
+  Shadow().Update(host.Hwnd());
+  PixelCanvas after(410, 205);
+  ASSERT_TRUE(::PrintWindow(Shadow().GetHWND(), after.Dc(), 0));
+  EXPECT_GT(AlphaOf(before.At(3, 3)), 0);
+  EXPECT_EQ(AlphaOf(after.At(3, 3)), 0);
+  EXPECT_EQ(AlphaOf(after.At(4, 100)), AlphaOf(before.At(4, 100)));
+}

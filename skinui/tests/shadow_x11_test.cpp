@@ -1,10 +1,15 @@
-// The window shadow on real X windows under a private Xvfb: it follows its parent through a caption
-// drag, a minimise and a restore, and a click on it reaches the window below.
+// The window shadow on real X windows under a private Xvfb. Without a compositor nothing of it is
+// drawn (the server would cut its soft pixels away), yet the shadow window keeps its place around
+// the parent; once a compositor runs, the next update draws it, and it follows the parent through a
+// caption drag, a minimise and a restore; a click on it reaches the window below.
 //
-// The shadow here is black at full darkness, so that it shows on a screen without a compositor
-// (where a layered window is cut to its mostly opaque pixels): the two pixels next to the window are
-// dark, the rest of the band is cut away. SHADOW_X11_SHOTS=<folder> keeps the screenshots.
+// The shadow here is black at full darkness: beside the window it is dark, five pixels out it has
+// faded almost to the white below. SHADOW_X11_SHOTS=<folder> keeps the screenshots.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -14,6 +19,7 @@
 #include "skinui/control/VerticalLayoutUI.h"
 #include "skinui/core/PaintManagerUI.h"
 #include "skinui/core/ShadowUI.h"
+#include "skinui/core/SystemEntries.h"
 
 using namespace SkinUI;
 using xvfb::PumpFor;
@@ -27,6 +33,53 @@ std::vector<std::pair<HWND, POINT>>& Clicks()
   static std::vector<std::pair<HWND, POINT>> clicks;
   return clicks;
 }
+
+bool Composing()
+{
+  SystemEntries::DwmIsCompositionEnabledFn entry = SystemEntries::DwmIsCompositionEnabled();
+  BOOL enabled = FALSE;
+  return entry != nullptr && entry(&enabled) == S_OK && enabled != FALSE;
+}
+
+bool WaitForComposing(bool composing)
+{
+  for (int waited = 0; waited < 10000; waited += 50) {
+    if (Composing() == composing) return true;
+    PumpFor(50);
+  }
+  return false;
+}
+
+// picom on the test's server, for as long as the object lives.
+class Compositor {
+public:
+  Compositor() = default;
+  ~Compositor() { Stop(); }
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+
+  bool Start()
+  {
+    if (!Shell("command -v picom >/dev/null")) return false;
+    m_pid = fork();
+    if (m_pid == 0) {
+      execlp("picom", "picom", "--config", "/dev/null", "--backend", "xrender", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return m_pid > 0 && WaitForComposing(true);
+  }
+  void Stop()
+  {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    WaitForComposing(false);
+  }
+
+private:
+  pid_t m_pid = -1;
+};
 
 void RegisterClass(LPCWSTR name, WNDPROC proc)
 {
@@ -135,14 +188,21 @@ protected:
     const char* folder = std::getenv("SHADOW_X11_SHOTS");
     return folder != nullptr ? std::string(folder) + "/" + name + ".png" : std::string();
   }
-  // The shadow's dark edge beside the window's left edge, at mid height, and the paler part of the
-  // band that the server without a compositor cuts away.
+  // Beside the window's left edge, at mid height: the shadow dark next to the window and fading
+  // outwards, or (without a compositor) nothing of it.
   static void ExpectShadowLeftOf(const Screenshot& shot, const RECT& parent)
   {
     const int y = (parent.top + parent.bottom) / 2;
-    EXPECT_EQ(shot.At(parent.left - 1, y), 0x000000u);
-    EXPECT_EQ(shot.At(parent.left - 2, y), 0x000000u);
-    EXPECT_EQ(shot.At(parent.left - 5, y), 0xFFFFFFu);
+    EXPECT_LT(shot.At(parent.left - 1, y) & 0xFF, 0x60u);
+    EXPECT_GT(shot.At(parent.left - 5, y) & 0xFF, 0xA0u);
+    EXPECT_LT(shot.At(parent.left - 5, y) & 0xFF, 0xFFu);
+    EXPECT_EQ(shot.At(parent.left - 7, y), 0xFFFFFFu);
+    EXPECT_EQ(shot.At(parent.left + 10, y), 0x3060C0u);
+  }
+  static void ExpectNoShadowLeftOf(const Screenshot& shot, const RECT& parent)
+  {
+    const int y = (parent.top + parent.bottom) / 2;
+    EXPECT_EQ(shot.At(parent.left - 1, y), 0xFFFFFFu);
     EXPECT_EQ(shot.At(parent.left + 10, y), 0x3060C0u);
   }
   static void ExpectAround(HWND shadow, const RECT& parent)
@@ -160,26 +220,37 @@ protected:
 
 }  // namespace
 
-TEST_F(ShadowX11Test, TheShadowFollowsACaptionDragAMinimiseAndARestore)
+// Drags a window by its caption from (x, y), 20 by 10 pixels at a time.
+void DragBy(int x, int y, int steps)
 {
-  Parent parent(RECT{200, 150, 600, 345});
-  PumpFor(500);
-  ASSERT_NE(parent.ShadowHwnd(), nullptr);
-  {
-    Screenshot shot(Keep("shadow-start"));
-    ASSERT_TRUE(shot.Valid());
-    ExpectShadowLeftOf(shot, parent.Rect());
-  }
-
-  // Drag by the caption: 100 to the right, 50 down.
-  ASSERT_TRUE(Shell("xdotool mousemove 300 160 mousedown 1"));
+  ASSERT_TRUE(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1"));
   PumpFor(200);
-  for (int step = 1; step <= 5; ++step) {
-    Shell("xdotool mousemove " + std::to_string(300 + step * 20) + " " + std::to_string(160 + step * 10));
+  for (int step = 1; step <= steps; ++step) {
+    Shell("xdotool mousemove " + std::to_string(x + step * 20) + " " + std::to_string(y + step * 10));
     PumpFor(80);
   }
   ASSERT_TRUE(Shell("xdotool mouseup 1"));
   PumpFor(500);
+}
+
+TEST_F(ShadowX11Test, TheShadowShowsOnlyUnderACompositorAndFollowsItsWindow)
+{
+  ASSERT_TRUE(WaitForComposing(false));
+  Parent parent(RECT{200, 150, 600, 345});
+  PumpFor(500);
+  ASSERT_NE(parent.ShadowHwnd(), nullptr);
+  // No compositor: no picture, but the window is in place for one that starts later.
+  ExpectAround(parent.ShadowHwnd(), parent.Rect());
+  {
+    Screenshot shot(Keep("shadow-no-compositor"));
+    ASSERT_TRUE(shot.Valid());
+    ExpectNoShadowLeftOf(shot, parent.Rect());
+  }
+
+  Compositor compositor;
+  if (!compositor.Start()) GTEST_SKIP() << "no compositor (picom) to show the shadow";
+  // The next update (the end of a caption drag) draws it: 100 to the right, 50 down.
+  DragBy(300, 160, 5);
   const RECT moved = parent.Rect();
   EXPECT_EQ(moved.left, 300);
   EXPECT_EQ(moved.top, 200);
@@ -209,16 +280,28 @@ TEST_F(ShadowX11Test, TheShadowFollowsACaptionDragAMinimiseAndARestore)
     ASSERT_TRUE(shot.Valid());
     ExpectShadowLeftOf(shot, parent.Rect());
   }
+
+  // The compositor goes: the picture goes at the next update, rather than showing hard-edged.
+  compositor.Stop();
+  DragBy(320, 210, 2);
+  ExpectAround(parent.ShadowHwnd(), parent.Rect());
+  {
+    Screenshot shot(Keep("shadow-compositor-gone"));
+    ASSERT_TRUE(shot.Valid());
+    ExpectNoShadowLeftOf(shot, parent.Rect());
+  }
 }
 
 TEST_F(ShadowX11Test, AClickOnTheShadowReachesTheWindowBelow)
 {
+  Compositor compositor;
+  if (!compositor.Start()) GTEST_SKIP() << "no compositor (picom) to show the shadow";
   Parent parent(RECT{200, 150, 600, 345});
   PumpFor(500);
   {
     Screenshot shot;
     ASSERT_TRUE(shot.Valid());
-    ASSERT_EQ(shot.At(198, 250), 0x000000u) << "the shadow is drawn where the click goes";
+    ASSERT_LT(shot.At(199, 250) & 0xFF, 0x60u) << "the shadow is drawn where the click goes";
   }
   // The shadow lies in front of its owner, over the window's own area too: clicks there reach the
   // window. (This click comes first: a click on the window below raises that window.)
@@ -228,10 +311,10 @@ TEST_F(ShadowX11Test, AClickOnTheShadowReachesTheWindowBelow)
   EXPECT_EQ(Clicks()[0].first, parent.Hwnd());
 
   Clicks().clear();
-  ASSERT_TRUE(Shell("xdotool mousemove 198 250 click 1"));
+  ASSERT_TRUE(Shell("xdotool mousemove 199 250 click 1"));
   PumpFor(400);
   ASSERT_EQ(Clicks().size(), 1u);
   EXPECT_EQ(Clicks()[0].first, m_below);
-  EXPECT_EQ(Clicks()[0].second.x, 198);
+  EXPECT_EQ(Clicks()[0].second.x, 199);
   EXPECT_EQ(Clicks()[0].second.y, 250);
 }
