@@ -83,9 +83,18 @@ LRESULT CMsgWnd::OnCreate(UINT, WPARAM, LPARAM, bool&)
   return 0;
 }
 
+namespace {
+LANGID g_chosenLanguage = 0;
+}  // namespace
+
+void SetMessageBoxLanguage(LANGID language)
+{
+  g_chosenLanguage = language;
+}
+
 void CMsgWnd::InitWindow()
 {
-  const LANGID language = ::GetSystemDefaultLangID();
+  const LANGID language = g_chosenLanguage != 0 ? g_chosenLanguage : ::GetSystemDefaultLangID();
   if (language == 0x0409) {
     CLangManagerUI::SetLanguage(kEnglishLangFolder, kEnglishLangName);
   } else if (language == kChineseLangId) {

@@ -41,4 +41,8 @@ private:
 // Shows the confirmation box over `parent` and returns its result.
 UINT ShowMessageBox(HWND parent, LPCWSTR title, LPCWSTR text);
 
+// The language of the box's texts (0x0409 English, the Chinese id): the one chosen on the command
+// line. Without a choice (0) the box follows the system's language.
+void SetMessageBoxLanguage(LANGID language);
+
 }  // namespace Velmora

@@ -8,6 +8,7 @@
 #include "app/InstallerLog.h"
 #include "app/InstallerSettings.h"
 #include "app/MainFrame.h"
+#include "app/MsgWnd.h"
 #include "app/ReaderNames.h"
 #include "app/SilentInstall.h"
 #include "skinui/control/ControlUI.h"
@@ -75,6 +76,8 @@ int RunWindow(const InstallerOptions& options)
 
   if (ChineseTexts(options.language)) CLangManagerUI::SetLanguage(kChineseLangFolder, kChineseLangName);
   else CLangManagerUI::SetLanguage(kEnglishLangFolder, kEnglishLangName);
+  if (options.language != InstallerOptions::Language::System)
+    SetMessageBoxLanguage(ChineseTexts(options.language) ? kChineseLangId : 0x0409);
   if (CUIFrameWnd* frame = g_app.GetMainWnd()) {
     CPaintManagerUI* manager = frame->GetManager();
     manager->GetLangManager()->ReloadLanguage();
