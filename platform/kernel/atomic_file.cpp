@@ -75,8 +75,9 @@ bool ReadWholeFile(const std::string& host, std::string* bytes)
   return true;
 }
 
-bool ReplaceFileAtomically(const std::string& host, const std::string& bytes)
+bool ReplaceFileAtomically(const std::string& host, const std::string& bytes, Durability durability)
 {
+  const bool durable = durability == Durability::Durable;
   static std::atomic<unsigned> counter{0};
   std::string temp = host + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -94,7 +95,7 @@ bool ReplaceFileAtomically(const std::string& host, const std::string& bytes)
     }
     done += static_cast<size_t>(n);
   }
-  if (ok && fsync(fd) != 0)
+  if (ok && durable && fsync(fd) != 0)
     ok = false;
   int error = errno;
   close(fd);
@@ -104,6 +105,8 @@ bool ReplaceFileAtomically(const std::string& host, const std::string& bytes)
     errno = error;
     return false;
   }
+  if (!durable)
+    return true;
   // Make the rename itself durable.
   size_t slash = host.find_last_of('/');
   std::string folder = slash == 0 ? "/" : host.substr(0, slash);

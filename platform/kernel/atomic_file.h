@@ -23,8 +23,14 @@ class FileLock {
 
 // False with errno set when the file cannot be read; a missing file gives false and ENOENT.
 bool ReadWholeFile(const std::string& host, std::string* bytes);
+// Whether a replaced file must survive a power loss. The layer's runtime state (window message
+// numbers, the presence of broadcast receivers) means nothing after a restart, and flushing it to
+// disk would cost every program start a wait for the disk.
+enum class Durability { Durable, RuntimeState };
+
 // Replaces `host` with `bytes`; false with errno set on failure, the old file unchanged.
-bool ReplaceFileAtomically(const std::string& host, const std::string& bytes);
+bool ReplaceFileAtomically(const std::string& host, const std::string& bytes,
+                           Durability durability = Durability::Durable);
 
 // Removes temporary files that writers of `host` left behind when they were killed half-way. Call
 // it while holding the file's lock; files of writers that still run are left alone.

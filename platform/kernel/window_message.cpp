@@ -169,7 +169,7 @@ UINT RegisterWindowMessageW(LPCWSTR name)
   }
   text.resize(start);
   text += wanted + "\n";
-  if (!ReplaceFileAtomically(file, text)) {
+  if (!ReplaceFileAtomically(file, text, Durability::RuntimeState)) {
     SetLastError(ErrorFromErrno(errno, file));
     return 0;
   }
@@ -236,7 +236,7 @@ void SetBroadcastReceiver(BroadcastReceiver receiver)
   receiving.generation += 1;
   receiving.presence = StateFolder("broadcast") + "/" + std::to_string(getpid());
   std::string bytes;
-  ReplaceFileAtomically(receiving.presence, bytes);
+  ReplaceFileAtomically(receiving.presence, bytes, Durability::RuntimeState);
   try {
     receiving.thread = std::thread(ReceiveLoop, fd, receiving.generation);
   } catch (...) {

@@ -523,18 +523,24 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
                  size ? size->cy : 0,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | (position ? 0 : SWP_NOMOVE) | (size ? 0 : SWP_NOSIZE));
   std::shared_ptr<PixelBuffer> backing;
+  bool attributesChanged = false;
   {
     UserGuard guard(UserLock());
     Window* w = LookupWindowQuiet(hwnd);
     if (w == nullptr)
       return FALSE;
+    const BYTE alpha = blend != nullptr ? blend->SourceConstantAlpha : w->layeredAlpha;
+    attributesChanged = !w->layeredByUpdate || w->layeredKey != colorKey || w->layeredFlags != flags ||
+                        w->layeredAlpha != alpha;
     w->layeredKey = colorKey;
     w->layeredFlags = flags;
     w->layeredByUpdate = true;
-    if (blend != nullptr)
-      w->layeredAlpha = blend->SourceConstantAlpha;
+    w->layeredAlpha = alpha;
     backing = w->backing;
   }
+  // Only moved or sized, with the same picture and attributes: the display has nothing new to show.
+  if (sourceDc == nullptr && !attributesChanged)
+    return TRUE;
   if (sourceDc != nullptr) {
     HDC__* d = LookupDc(sourceDc);
     DrawTarget source;
