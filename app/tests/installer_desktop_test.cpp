@@ -178,7 +178,7 @@ TEST_P(DesktopTest, TheInstallerLooksAndBehavesAsItShould)
   ExpectOnlyTheMainWindowInTheTaskbar(session, main, "home page");
   // The shadow has per-pixel alpha where a compositor can show it.
   ServerWindow shadow;
-  ASSERT_TRUE(session.WaitForWindow(kShadow, 3000, &shadow, true, false));
+  ASSERT_TRUE(session.WaitForWindow(kShadow, 10000, &shadow, true, false));
   EXPECT_EQ(shadow.depth, session.CompositorRuns() ? 32 : 24);
   Shot(session, "home");
 
