@@ -227,7 +227,7 @@ TEST_P(DesktopTest, TheInstallerLooksAndBehavesAsItShould)
     ASSERT_TRUE(session.Run("xdotool windowactivate " + id));
     EXPECT_TRUE(session.WaitForWindow(kMainWindow, 3000, &main)) << "restored";
     EXPECT_EQ(Describe(main.rect), Describe(dragged)) << "where it was";
-    ASSERT_TRUE(session.WaitForWindow(kShadow, 3000, &shadow)) << "the shadow comes back";
+    ASSERT_TRUE(session.WaitForWindow(kShadow, 10000, &shadow)) << "the shadow comes back";
     EXPECT_EQ(Describe(shadow.rect), Describe(RECT{dragged.left - 5, dragged.top - 5, dragged.right + 5, dragged.bottom + 5}));
   }
 

@@ -1,6 +1,4 @@
 #pragma once
-#include <cwchar>
-
 #include "skinui/control/LinearLayoutUI.h"
 
 namespace SkinUI {
@@ -11,12 +9,6 @@ public:
   CHorizontalLayoutUI() : CLinearLayoutUI(LayoutAxis::Horizontal) {}
   static CControlUI* CreateControl() { return new CHorizontalLayoutUI; }
 
-  LPCWSTR GetClass() const override { return L"HorizontalLayoutUI"; }
-  LPVOID GetInterface(LPCWSTR name) override
-  {
-    if (name != nullptr && wcscmp(name, L"HorizontalLayout") == 0) return this;
-    return CLinearLayoutUI::GetInterface(name);
-  }
 
   // The grip's width: "sepwidth".
   void SetSepWidth(int width) { SetSepSize(width); }

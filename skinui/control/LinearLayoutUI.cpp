@@ -293,6 +293,18 @@ void Flow<Axis>::CrossSpan(LONG size, LONG paddingStart, LONG paddingEnd, Span& 
 
 }  // namespace
 
+LPCWSTR CLinearLayoutUI::GetClass() const
+{
+  return m_axis == LayoutAxis::Horizontal ? L"HorizontalLayoutUI" : L"VerticalLayoutUI";
+}
+
+LPVOID CLinearLayoutUI::GetInterface(LPCWSTR name)
+{
+  const wchar_t* own = m_axis == LayoutAxis::Horizontal ? L"HorizontalLayout" : L"VerticalLayout";
+  if (name != nullptr && wcscmp(name, own) == 0) return this;
+  return CContainerUI::GetInterface(name);
+}
+
 UINT CLinearLayoutUI::GetControlFlags() const
 {
   return (IsEnabled() && m_iSepSize != 0) ? static_cast<UINT>(FlagSetCursor) : 0u;

@@ -12,6 +12,9 @@ enum class LayoutAxis { Horizontal, Vertical };
 // one layout; CHorizontalLayoutUI and CVerticalLayoutUI only choose the axis.
 class CLinearLayoutUI : public CContainerUI {
 public:
+  // "HorizontalLayoutUI" or "VerticalLayoutUI", and the interface of the same name without "UI".
+  LPCWSTR GetClass() const override;
+  LPVOID GetInterface(LPCWSTR name) override;
   UINT GetControlFlags() const override;
 
   void SetSepImmMode(bool immediately);

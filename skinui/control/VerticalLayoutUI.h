@@ -1,6 +1,4 @@
 #pragma once
-#include <cwchar>
-
 #include "skinui/control/LinearLayoutUI.h"
 
 namespace SkinUI {
@@ -11,12 +9,6 @@ public:
   CVerticalLayoutUI() : CLinearLayoutUI(LayoutAxis::Vertical) {}
   static CControlUI* CreateControl() { return new CVerticalLayoutUI; }
 
-  LPCWSTR GetClass() const override { return L"VerticalLayoutUI"; }
-  LPVOID GetInterface(LPCWSTR name) override
-  {
-    if (name != nullptr && wcscmp(name, L"VerticalLayout") == 0) return this;
-    return CLinearLayoutUI::GetInterface(name);
-  }
 
   // The grip's height: "sepheight".
   void SetSepHeight(int height) { SetSepSize(height); }
