@@ -549,13 +549,20 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
     POINT from = sourcePoint ? *sourcePoint : POINT{0, 0};
     int sx = d->X(source, from.x), sy = d->Y(source, from.y);
     // The window's pixels become exactly the source's; what lies outside the source is cleared.
+    const int width = backing->width;
+    const int first = std::clamp(-sx, 0, width);
+    const int last = std::clamp(source.pixels->width - sx, first, width);
     for (int y = 0; y < backing->height; ++y) {
       uint32_t* row = backing->Row(y);
-      for (int x = 0; x < backing->width; ++x) {
-        int px = sx + x, py = sy + y;
-        bool inside = px >= 0 && py >= 0 && px < source.pixels->width && py < source.pixels->height;
-        row[x] = inside ? source.pixels->Row(py)[px] : 0;
+      const int py = sy + y;
+      if (py < 0 || py >= source.pixels->height) {
+        std::fill(row, row + width, 0u);
+        continue;
       }
+      std::fill(row, row + first, 0u);
+      if (last > first)
+        std::copy_n(source.pixels->Row(py) + sx + first, last - first, row + first);
+      std::fill(row + last, row + width, 0u);
     }
     cairo_surface_mark_dirty(backing->surface);
   }

@@ -119,6 +119,16 @@ public:
     if (from < to) std::fill(m_rows.Row(y) + from, m_rows.Row(y) + to, value);
   }
 
+  // Clears what was drawn on a line between two columns, writing only pixels that are not clear.
+  void ClearDrawn(int y, int from, int to)
+  {
+    if (y < 0 || y >= Height()) return;
+    DWORD* line = m_rows.Row(y);
+    for (int x = std::max(from, 0); x < std::min(to, Width()); ++x) {
+      if (line[x] != 0) line[x] = 0;
+    }
+  }
+
   int Width() const { return m_rows.Width(); }
   int Height() const { return m_rows.Height(); }
 
@@ -201,20 +211,29 @@ void CShadowUI::MakeShadow(DWORD* shadowBits, HWND parent, const RECT& rcParent)
   const int centre = size > sharpness ? size - sharpness : 0;
   Blur(canvas, spans, Kernel(k, centre, sharpness, m_nDarkness, m_Color), k);
 
-  // Step 5: the inside of the silhouette is filled with the full colour.
+  // Step 5: the inside of the silhouette is filled with the full colour, except where the window
+  // itself lies: that stays clear, as the shadow window lies in front of its owner in z-order and
+  // must never darken it. The picture starts out clear, so the window's part is left untouched
+  // (those pages of a large picture are never even written) but for what the kernel reached.
   const DWORD full = Premultiplied(m_Color, m_nDarkness);
   const int lines = canvas.Height();
+  const int windowLeft = size - m_nxOffset;
+  const int windowRight = windowLeft + parentWidth;
+  const int windowTop = size - m_nyOffset;
+  const int windowBottom = windowTop + parentHeight;
   const int fillFrom = std::max(0, std::min(k, std::max(size - m_nyOffset, 0)));
   const int fillTo = std::min(lines, std::max(lines - k, std::min(parentHeight + size - m_nyOffset, lines)));
   for (int y = fillFrom; y < fillTo; ++y) {
     const Span& span = spans[static_cast<size_t>(y)];
-    if (!span.Empty()) canvas.Fill(y, span.start, span.end, full);
+    if (span.Empty()) continue;
+    if (y < windowTop || y >= windowBottom) {
+      canvas.Fill(y, span.start, span.end, full);
+      continue;
+    }
+    canvas.Fill(y, span.start, std::min(span.end, windowLeft), full);
+    canvas.Fill(y, std::max(span.start, windowRight), span.end, full);
   }
-  // Whatever lies under the window itself stays clear: the shadow window lies in front of its
-  // owner in z-order, and must never darken it.
-  const int windowLeft = size - m_nxOffset;
-  const int windowTop = size - m_nyOffset;
-  for (int y = windowTop; y < windowTop + parentHeight; ++y) canvas.Fill(y, windowLeft, windowLeft + parentWidth, 0);
+  for (int y = windowTop; y < windowBottom; ++y) canvas.ClearDrawn(y, windowLeft, windowRight);
 }
 
 }  // namespace SkinUI

@@ -65,6 +65,8 @@ protected:
   void ForgetPicture();
   // A setting changed: a visible shadow is drawn again.
   void Redraw();
+  // Follows the parent's place and size; with the picture, or keeping the window's pixels.
+  void Refresh(HWND parent, bool withPicture);
   // Reactions of the parent procedure.
   void FollowParent(HWND parent);
   void OnParentSize(HWND parent, WPARAM wParam, LPARAM lParam);

@@ -98,8 +98,10 @@ void CShadowUI::Create(CPaintManagerUI* manager)
   entry.shadow = this;
   m_Status = StatusFromStyle(parent);
   if (m_Status & kShadowVisible) {
-    ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
-    Update(parent);
+    // In place at once; the picture waits for the parent's first paint, when the parent has its
+    // own picture and the size it is built to (a skin resizes its window right after creation).
+    Refresh(parent, false);
+    m_bUpdate = true;
   }
   if (entry.previous == nullptr) {
     entry.previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(parent, GWLP_WNDPROC));
@@ -235,6 +237,11 @@ bool AlphaIsComposed()
 // shows the shadow at the next update.
 void CShadowUI::Update(HWND parent)
 {
+  Refresh(parent, true);
+}
+
+void CShadowUI::Refresh(HWND parent, bool withPicture)
+{
   if (!m_bIsShowShadow || !(m_Status & kShadowVisible) || m_hWnd == nullptr || parent == nullptr) return;
   const SystemEntries::UpdateLayeredWindowFn update = SystemEntries::UpdateLayeredWindow();
   RECT rcParent = {0, 0, 0, 0};
@@ -255,7 +262,9 @@ void CShadowUI::Update(HWND parent)
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
 
   HBITMAP bitmap = nullptr;
-  if (!AlphaIsComposed()) {
+  if (!withPicture) {
+    // Placed only; the picture comes at the next update.
+  } else if (!AlphaIsComposed()) {
     // A picture shown before a compositor stopped would now show its dark pixels without their
     // softness: it is cleared (a 1x1 transparent source clears all that lies outside it).
     if (m_nDrawnWidth != 0) bitmap = CRenderEngine::CreateARGB32Bitmap(nullptr, 1, 1, nullptr);
