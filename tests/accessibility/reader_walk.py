@@ -5,7 +5,7 @@ Run inside a private session bus (dbus-run-session): starts a private Xvfb and t
 bus, switches accessibility on through org.a11y.Status, starts the program and checks what a reader
 finds and hears.
 
-    dbus-run-session -- reader_walk.py installer|installer-en|hello BUILD_FOLDER
+    dbus-run-session -- reader_walk.py installer|installer-en|hello|hello-bus-gone BUILD_FOLDER
 """
 import os
 import re
@@ -69,7 +69,7 @@ class Session:
         fail("no X display could be started")
 
     def start_accessibility_bus(self):
-        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], stderr=subprocess.DEVNULL)
+        self.bus = self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], stderr=subprocess.DEVNULL)
         for _ in range(100):
             answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                                      "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
@@ -277,8 +277,44 @@ def walk_hello(session, build):
     check(pump(10, lambda: program.poll() is not None), "the close button's action closes the window")
 
 
+def children(pid):
+    found = []
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/children" % (pid, task)) as listing:
+            found += [int(child) for child in listing.read().split()]
+    return found
+
+
+def walk_hello_bus_gone(session, build):
+    """The accessibility bus goes away under a program that a reader walks: the program goes on."""
+    folder = os.path.join(build, "examples/hello")
+    program = session.start([os.path.join(folder, "hello")], cwd=folder, stdout=subprocess.DEVNULL)
+    app = find_application("hello")
+    close = find(app[0], "push button", "×") if app is not None else None
+    check(close is not None, "the reader finds hello's close button")
+    x, y, width, height = close.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The bus's launcher and the bus itself end at once, as when they crash.
+    for pid in children(session.bus.pid) + [session.bus.pid]:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    session.bus.wait(5)
+    owner = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"], capture_output=True, text=True)
+    check("boolean false" in owner.stdout, "the accessibility bus is gone")
+    time.sleep(2)
+    check(program.poll() is None, "hello still runs two seconds after the bus went away")
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], capture_output=True)
+    try:
+        code = program.wait(10)
+    except subprocess.TimeoutExpired:
+        code = None
+    check(code == 0, "it still answers the mouse: its close button closes it (exit code %s)" % code)
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("installer", "installer-en", "hello"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("installer", "installer-en", "hello", "hello-bus-gone"):
         print(__doc__)
         return 2
     mode, build = sys.argv[1], os.path.abspath(sys.argv[2])
@@ -293,6 +329,8 @@ def main():
             pyatspi.Registry.registerEventListener(on_event, kind)
         if mode == "hello":
             walk_hello(session, build)
+        elif mode == "hello-bus-gone":
+            walk_hello_bus_gone(session, build)
         else:
             walk_installer(session, build, mode == "installer-en")
         print("passed: " + mode, flush=True)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one screen reader walk (reader_walk.py) in a private session bus, or skips it (exit 77) with
 # a message when a program it needs is not installed.
-#   tests/accessibility/run_reader_walk.sh installer|installer-en|hello BUILD_FOLDER
+#   tests/accessibility/run_reader_walk.sh installer|installer-en|hello|hello-bus-gone BUILD_FOLDER
 set -euo pipefail
 here=$(dirname "$0")
 missing=()
