@@ -3,9 +3,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "app/HttpTransfer.h"
@@ -64,19 +66,28 @@ void RemoveRecord(LPCWSTR filePath)
   ::DeleteFileW(RecordPath(filePath).c_str());
 }
 
-// The size is written last: a record cut short by a crash has none and is not used.
+// The record is written whole beside its final name and then put in its place, so it is either
+// complete or absent. It is not flushed to disk: it only saves a later run some bytes, and a flush
+// right after a large download waits for all of the download to reach the disk first.
 void WriteRecord(LPCWSTR filePath, const ResumeRecord& record)
 {
   RemoveRecord(filePath);
-  const std::wstring path = RecordPath(filePath);
-  wchar_t size[32];
-  std::swprintf(size, 32, L"%lld", static_cast<long long>(record.size));
-  ::WritePrivateProfileStringW(kRecordSection, L"Url", record.url.c_str(), path.c_str());
   const std::string opaqueTag = record.etag.empty() ? std::string() : record.etag.substr(1, record.etag.size() - 2);
-  ::WritePrivateProfileStringW(kRecordSection, L"EntityTag", SkinUI::FromUtf8(opaqueTag.c_str()), path.c_str());
-  ::WritePrivateProfileStringW(kRecordSection, L"LastModified", SkinUI::FromUtf8(record.lastModified.c_str()),
-                               path.c_str());
-  ::WritePrivateProfileStringW(kRecordSection, L"Size", size, path.c_str());
+  const std::string text = "[" + SkinUI::ToUtf8(kRecordSection) + "]\nUrl=" + SkinUI::ToUtf8(record.url.c_str()) + "\nEntityTag=" + opaqueTag +
+                           "\nLastModified=" + record.lastModified + "\nSize=" + std::to_string(record.size) + "\n";
+  // A value that would break its line is no value to find the package by again.
+  if (std::count(text.begin(), text.end(), '\n') != 5 || text.find('\r') != std::string::npos)
+    return;
+  const std::wstring path = RecordPath(filePath);
+  const std::wstring written = path + L".tmp";
+  HANDLE file = ::CreateFileW(written.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return;
+  DWORD done = 0;
+  const bool whole = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) && done == text.size();
+  ::CloseHandle(file);
+  if (!whole || !::MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    ::DeleteFileW(written.c_str());
 }
 
 LONGLONG FileSize(LPCWSTR path)
