@@ -176,10 +176,15 @@ TEST_P(DesktopTest, TheInstallerLooksAndBehavesAsItShould)
   EXPECT_TRUE(session.Utf8Text(main.id, "_NET_WM_NAME", &title));
   EXPECT_EQ(title, "Velmora");
   ExpectOnlyTheMainWindowInTheTaskbar(session, main, "home page");
-  // The shadow has per-pixel alpha where a compositor can show it.
+  // The shadow shows, with per-pixel alpha, only where a compositor can show it.
   ServerWindow shadow;
-  ASSERT_TRUE(session.WaitForWindow(kShadow, 10000, &shadow, true, false));
-  EXPECT_EQ(shadow.depth, session.CompositorRuns() ? 32 : 24);
+  const bool composited = session.CompositorRuns();
+  if (composited) {
+    ASSERT_TRUE(session.WaitForWindow(kShadow, 10000, &shadow, true, false));
+    EXPECT_EQ(shadow.depth, 32);
+  } else {
+    EXPECT_FALSE(session.WaitForWindow(kShadow, 500, &shadow, true, false)) << "no shadow without a compositor";
+  }
   Shot(session, "home");
 
   // A caption drag moves it by exactly the pointer's travel.
@@ -223,12 +228,16 @@ TEST_P(DesktopTest, TheInstallerLooksAndBehavesAsItShould)
       ASSERT_TRUE(session.Refresh(&main));
     }
     EXPECT_FALSE(main.viewable) << "minimised";
-    EXPECT_TRUE(session.WaitUntilGone(kShadow, 3000)) << "the shadow goes with the window";
+    if (composited) {
+      EXPECT_TRUE(session.WaitUntilGone(kShadow, 3000)) << "the shadow goes with the window";
+    }
     ASSERT_TRUE(session.Run("xdotool windowactivate " + id));
     EXPECT_TRUE(session.WaitForWindow(kMainWindow, 3000, &main)) << "restored";
     EXPECT_EQ(Describe(main.rect), Describe(dragged)) << "where it was";
-    ASSERT_TRUE(session.WaitForWindow(kShadow, 10000, &shadow)) << "the shadow comes back";
-    EXPECT_EQ(Describe(shadow.rect), Describe(RECT{dragged.left - 5, dragged.top - 5, dragged.right + 5, dragged.bottom + 5}));
+    if (composited) {
+      ASSERT_TRUE(session.WaitForWindow(kShadow, 10000, &shadow)) << "the shadow comes back";
+      EXPECT_EQ(Describe(shadow.rect), Describe(RECT{dragged.left - 5, dragged.top - 5, dragged.right + 5, dragged.bottom + 5}));
+    }
   }
 
   // "YES" ends the installer normally, with the user's abort reported.

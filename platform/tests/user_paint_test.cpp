@@ -217,6 +217,18 @@ TEST_F(PaintTest, LayeredWindows)
   PrintWindow(layered, shot.Dc(), 0);
   EXPECT_EQ(shot.At(0, 0), 0u);
   EXPECT_EQ(shot.At(19, 15), 0x80400000u);
+  // Without a source only the place may change: a new size needs a new picture.
+  POINT moved{310, 210};
+  SIZE bigger{40, 30};
+  SetLastError(0);
+  EXPECT_FALSE(UpdateLayeredWindow(layered, nullptr, &moved, &bigger, nullptr, nullptr, 0, &blend, ULW_ALPHA));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, &moved, nullptr, nullptr, nullptr, 0, &blend, ULW_ALPHA));
+  GetWindowRect(layered, &r);
+  EXPECT_EQ(r.left, 310);
+  EXPECT_EQ(r.right - r.left, 20);
+  PrintWindow(layered, shot.Dc(), 0);
+  EXPECT_EQ(shot.At(19, 15), 0x80400000u) << "the picture stays";
 
   // A layered, transparent window (a shadow) lets clicks through to the window below.
   SetWindowLongPtrW(layered, GWL_EXSTYLE, WS_EX_LAYERED | WS_EX_TRANSPARENT);

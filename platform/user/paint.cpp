@@ -513,7 +513,9 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
     Window* w = LookupWindow(hwnd);
     if (w == nullptr)
       return FALSE;
-    if (!IsTopLevel(w) || !(w->exStyle & WS_EX_LAYERED) || (size != nullptr && (size->cx <= 0 || size->cy <= 0))) {
+    // A new size needs a new picture: without a source the size must stay (null), as documented.
+    if (!IsTopLevel(w) || !(w->exStyle & WS_EX_LAYERED) || (size != nullptr && (size->cx <= 0 || size->cy <= 0)) ||
+        (size != nullptr && sourceDc == nullptr)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
@@ -538,7 +540,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
     w->layeredAlpha = alpha;
     backing = w->backing;
   }
-  // Only moved or sized, with the same picture and attributes: the display has nothing new to show.
+  // Only moved, with the same picture and attributes: the display has nothing new to show.
   if (sourceDc == nullptr && !attributesChanged)
     return TRUE;
   if (sourceDc != nullptr) {

@@ -3,7 +3,6 @@
 #include <map>
 
 #include "skinui/core/PaintManagerUI.h"
-#include "skinui/core/RenderEngine.h"
 #include "skinui/core/ShadowUI.h"
 #include "skinui/core/SystemEntries.h"
 
@@ -121,10 +120,7 @@ void CShadowUI::DisableShadow(bool disable)
   }
   HWND parent = ::GetParent(m_hWnd);
   m_Status = StatusFromStyle(parent);
-  if (m_Status & kShadowVisible) {
-    ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
-    Update(parent);
-  }
+  if (m_Status & kShadowVisible) Update(parent);
 }
 
 // Puts the shadow at the parent's position, right behind the parent in z-order.
@@ -143,11 +139,9 @@ void CShadowUI::OnParentSize(HWND parent, WPARAM wParam, LPARAM lParam)
     ::ShowWindow(m_hWnd, SW_HIDE);
     m_Status &= static_cast<BYTE>(~kShadowVisible);
   } else if (m_Status & kParentVisible) {
-    // Shown first, so that the redraw below sees it visible (restoring from minimised or maximised).
-    if (!(m_Status & kShadowVisible)) {
-      ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
-      m_Status |= kShadowVisible;
-    }
+    // Visible again first, so that the redraw below draws it (restoring from minimised or
+    // maximised); the window shows with its picture.
+    m_Status |= kShadowVisible;
     // Growing is drawn at the parent's next paint, when the parent has its new picture too.
     if (LOWORD(lParam) > LOWORD(m_WndSize) || HIWORD(lParam) > HIWORD(m_WndSize)) m_bUpdate = true;
     else Update(parent);
@@ -158,9 +152,9 @@ void CShadowUI::OnParentSize(HWND parent, WPARAM wParam, LPARAM lParam)
 void CShadowUI::OnParentShow(bool show)
 {
   if (show) {
+    // The window shows at the parent's paint, with its picture.
     if (!(m_Status & kParentVisible)) {
       m_bUpdate = true;
-      ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
       m_Status |= kShadowVisible | kParentVisible;
     }
   } else {
@@ -232,9 +226,9 @@ bool AlphaIsComposed()
 }  // namespace
 
 // The picture is made only when it can be seen and only when the parent's size, outline or the
-// settings changed since the last one; otherwise the window just follows the parent. Without a
-// compositor the window keeps its place and size with no pixels, so a compositor that starts later
-// shows the shadow at the next update.
+// settings changed since the last one; otherwise the window just follows the parent. A layered
+// window shows nothing before its first picture, so without one the window stays hidden, placed
+// and sized around the parent: a compositor that starts later shows the shadow at the next update.
 void CShadowUI::Update(HWND parent)
 {
   Refresh(parent, true);
@@ -257,37 +251,38 @@ void CShadowUI::Refresh(HWND parent, bool withPicture)
   }
   POINT position = {rcParent.left - m_nSize + (m_bIsImageMode ? 0 : m_nxOffset),
                     rcParent.top - m_nSize + (m_bIsImageMode ? 0 : m_nyOffset)};
+  if (!withPicture || !AlphaIsComposed()) {
+    // A picture made while a compositor ran would show hard-edged now: it goes, and is made anew
+    // when one runs again.
+    if (withPicture) ForgetPicture();
+    if (::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
+    ::SetWindowPos(m_hWnd, nullptr, position.x, position.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    return;
+  }
+
   SIZE size = {width, height};
   POINT origin = {0, 0};
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-
-  HBITMAP bitmap = nullptr;
-  if (!withPicture) {
-    // Placed only; the picture comes at the next update.
-  } else if (!AlphaIsComposed()) {
-    // A picture shown before a compositor stopped would now show its dark pixels without their
-    // softness: it is cleared (a 1x1 transparent source clears all that lies outside it).
-    if (m_nDrawnWidth != 0) bitmap = CRenderEngine::CreateARGB32Bitmap(nullptr, 1, 1, nullptr);
-    ForgetPicture();
-  } else if (!PictureIsCurrent(parent, width, height)) {
-    bitmap = RenderShadow(parent, rcParent, nullptr);
+  if (PictureIsCurrent(parent, width, height)) {
+    update(m_hWnd, nullptr, &position, nullptr, nullptr, nullptr, 0, &blend, ULW_ALPHA);
+  } else {
+    HBITMAP bitmap = RenderShadow(parent, rcParent, nullptr);
     if (bitmap == nullptr) {
       ::ShowWindow(m_hWnd, SW_HIDE);
       ForgetPicture();
       return;
     }
     RememberPicture(parent, width, height);
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    if (memory != nullptr) {
+      HGDIOBJ old = ::SelectObject(memory, bitmap);
+      update(m_hWnd, nullptr, &position, &size, memory, &origin, 0, &blend, ULW_ALPHA);
+      ::SelectObject(memory, old);
+      ::DeleteDC(memory);
+    }
+    ::DeleteObject(bitmap);
   }
-
-  HDC memory = bitmap != nullptr ? ::CreateCompatibleDC(nullptr) : nullptr;
-  HGDIOBJ old = memory != nullptr ? ::SelectObject(memory, bitmap) : nullptr;
-  update(m_hWnd, nullptr, &position, &size, memory, memory != nullptr ? &origin : nullptr, 0, &blend, ULW_ALPHA);
-  if (memory != nullptr) {
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
-  }
-  if (bitmap != nullptr) ::DeleteObject(bitmap);
-  // Back in sight (after a time with nothing to draw).
+  // In sight with its picture (the first one, or after a time with nothing to draw).
   if (!::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
 }
 

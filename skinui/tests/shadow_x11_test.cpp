@@ -239,7 +239,8 @@ TEST_F(ShadowX11Test, TheShadowShowsOnlyUnderACompositorAndFollowsItsWindow)
   Parent parent(RECT{200, 150, 600, 345});
   PumpFor(500);
   ASSERT_NE(parent.ShadowHwnd(), nullptr);
-  // No compositor: no picture, but the window is in place for one that starts later.
+  // No compositor: no picture and out of sight, but in place for one that starts later.
+  EXPECT_FALSE(::IsWindowVisible(parent.ShadowHwnd()));
   ExpectAround(parent.ShadowHwnd(), parent.Rect());
   {
     Screenshot shot(Keep("shadow-no-compositor"));
@@ -284,6 +285,7 @@ TEST_F(ShadowX11Test, TheShadowShowsOnlyUnderACompositorAndFollowsItsWindow)
   // The compositor goes: the picture goes at the next update, rather than showing hard-edged.
   compositor.Stop();
   DragBy(320, 210, 2);
+  EXPECT_FALSE(::IsWindowVisible(parent.ShadowHwnd()));
   ExpectAround(parent.ShadowHwnd(), parent.Rect());
   {
     Screenshot shot(Keep("shadow-compositor-gone"));
