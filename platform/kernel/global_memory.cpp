@@ -1,5 +1,7 @@
 #include "platform/kernel/global_memory.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -96,4 +98,21 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes)
 HLOCAL LocalFree(HLOCAL memory)
 {
   return GlobalFree(memory);
+}
+
+HANDLE GetProcessHeap()
+{
+  static int processHeap = 0;
+  return &processHeap;
+}
+
+SIZE_T HeapCompact(HANDLE heap, DWORD)
+{
+  if (heap != GetProcessHeap()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  malloc_trim(0);
+  SetLastError(ERROR_SUCCESS);
+  return 0;
 }

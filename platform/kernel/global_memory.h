@@ -25,3 +25,9 @@ SIZE_T GlobalSize(HGLOBAL memory);
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
 // Null on success.
 HLOCAL LocalFree(HLOCAL memory);
+
+// The process heap: the C library's allocator. HeapCompact gives the pages of freed blocks back to
+// the system (they cost nothing until used again) and answers the largest free block it kept, which
+// is not known here: 0, with no error.
+HANDLE GetProcessHeap();
+SIZE_T HeapCompact(HANDLE heap, DWORD flags);

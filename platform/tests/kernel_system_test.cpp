@@ -1,4 +1,4 @@
-// Language, version checks, DPI entries, COM counting and modules.
+// Language, version checks, DPI entries, COM counting, modules and the process heap.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kernel_fixture.h"
 #include "platform/win32.h"
@@ -142,6 +143,24 @@ TEST_F(SharedLibraries, OtherNamesAreLoadedFromTheHost)
   EXPECT_EQ(LoadLibraryW(L"C:\\plugins\\missing.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(0x5555), "cos"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+class Heap : public KernelTest {};
+
+// Compacting gives freed pages back and keeps every live block as it was.
+TEST_F(Heap, CompactingTheProcessHeapKeepsLiveBlocks)
+{
+  std::vector<std::vector<char>> kept;
+  for (int i = 0; i < 64; ++i) {
+    std::vector<char> freed(64 * 1024, 'x');
+    kept.emplace_back(100, static_cast<char>('a' + i % 26));
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(HeapCompact(GetProcessHeap(), 0), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(kept[i][99], static_cast<char>('a' + i % 26));
+  EXPECT_EQ(HeapCompact(reinterpret_cast<HANDLE>(0x5555), 0), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 

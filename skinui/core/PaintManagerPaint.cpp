@@ -268,6 +268,12 @@ bool CPaintManagerUI::OnPaint(LRESULT& lRes)
   ::EndPaint(m_hWndPaint, &ps);
   SetPainting(false);
   m_bLayeredChanged = false;
+  // Start-up is over once the window first shows its picture: the heap gives the pages back that
+  // building it and decoding its images freed (archive, markup, the decoders' buffers).
+  if (!m_bFirstPaintDone) {
+    m_bFirstPaintDone = true;
+    ::HeapCompact(::GetProcessHeap(), 0);
+  }
   // A control asked for a layout while painting: paint again. While layouts are locked the request
   // waits for the unlock instead of repainting without end.
   if (m_bUpdateNeeded && !m_bLockUpdate) Invalidate();

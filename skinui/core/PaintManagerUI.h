@@ -436,6 +436,7 @@ private:
   POINT m_ptLastMousePos = {-1, -1};
   UINT m_uTimerID = 0x1000;
   bool m_bFirstLayout = true;
+  bool m_bFirstPaintDone = false;
   bool m_bUpdateNeeded = false;
   bool m_bFocusNeeded = false;
   bool m_bOffscreenPaint = true;
