@@ -65,7 +65,7 @@ protected:
   void ForgetPicture();
   // A setting changed: a visible shadow is drawn again.
   void Redraw();
-  // Follows the parent's place and size; with the picture, or keeping the window's pixels.
+  // Follows the parent's place and size: with the picture where it can be seen, otherwise hidden.
   void Refresh(HWND parent, bool withPicture);
   // Reactions of the parent procedure.
   void FollowParent(HWND parent);

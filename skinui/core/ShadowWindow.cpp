@@ -294,16 +294,30 @@ void CShadowUI::ForgetPicture()
   m_nDrawnHeight = 0;
 }
 
+namespace {
+
+// A copy of the parent's window region, or null for a rectangular window.
+HRGN CopyOutline(HWND parent)
+{
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  if (region != nullptr && ::GetWindowRgn(parent, region) == ERROR) {
+    ::DeleteObject(region);
+    region = nullptr;
+  }
+  return region;
+}
+
+}  // namespace
+
 bool CShadowUI::PictureIsCurrent(HWND parent, int width, int height) const
 {
   if (m_nDrawnWidth != width || m_nDrawnHeight != height) return false;
   if (m_bIsImageMode) return true;
   // The computed picture follows the parent's outline, which may change without a new size.
-  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-  const bool hasRegion = region != nullptr && ::GetWindowRgn(parent, region) != ERROR;
-  const bool same = hasRegion ? (m_hDrawnOutline != nullptr && ::EqualRgn(region, m_hDrawnOutline))
-                              : m_hDrawnOutline == nullptr;
-  if (region != nullptr) ::DeleteObject(region);
+  HRGN outline = CopyOutline(parent);
+  const bool same = outline != nullptr ? (m_hDrawnOutline != nullptr && ::EqualRgn(outline, m_hDrawnOutline))
+                                       : m_hDrawnOutline == nullptr;
+  if (outline != nullptr) ::DeleteObject(outline);
   return same;
 }
 
@@ -312,10 +326,7 @@ void CShadowUI::RememberPicture(HWND parent, int width, int height)
   ForgetPicture();
   m_nDrawnWidth = width;
   m_nDrawnHeight = height;
-  if (m_bIsImageMode) return;
-  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-  if (region != nullptr && ::GetWindowRgn(parent, region) != ERROR) m_hDrawnOutline = region;
-  else if (region != nullptr) ::DeleteObject(region);
+  if (!m_bIsImageMode) m_hDrawnOutline = CopyOutline(parent);
 }
 
 }  // namespace SkinUI
