@@ -279,7 +279,8 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR string
   }
   RemoveStaleTemporaries(host);
   std::string bytes;
-  if (!ReadWholeFile(host, &bytes) && errno != ENOENT) {
+  const bool existed = ReadWholeFile(host, &bytes);
+  if (!existed && errno != ENOENT) {
     SetLastError(ErrorFromErrno(errno, host));
     return FALSE;
   }
@@ -290,7 +291,11 @@ BOOL WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR string
     profile.DeleteKey(appName, keyName);
   else
     profile.Set(appName, keyName, string);
-  if (!ReplaceFileAtomically(host, profile.Encode())) {
+  const std::string encoded = profile.Encode();
+  // A write that changes nothing leaves the file alone (and waits for no disk flush).
+  if (existed && encoded == bytes)
+    return TRUE;
+  if (!ReplaceFileAtomically(host, encoded)) {
     SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno, host));
     return FALSE;
   }

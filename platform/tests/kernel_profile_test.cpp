@@ -1,4 +1,6 @@
 // Profile (INI) files.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "kernel_fixture.h"
@@ -35,6 +37,21 @@ TEST_F(ProfileFiles, RoundTripWithCaseInsensitiveNamesAndChineseText)
 
   EXPECT_EQ(ReadHostFile(Host("Brixel/Velmora/Configures.ini")),
             "[Platform]\r\nPlatform=\r\n[Language]\r\nLanguageType=2\r\nname=\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87\r\n");
+}
+
+// Writing what the file already says leaves it as it is: the same file, not a new copy renamed over
+// it (the installer writes its platform entry at every start).
+TEST_F(ProfileFiles, AWriteThatChangesNothingLeavesTheFileAlone)
+{
+  ASSERT_TRUE(MakeSureDirectoryPathExists("C:\\Brixel\\Velmora\\"));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Platform", L"Platform", L"", file));
+  struct stat before = {}, after = {};
+  ASSERT_EQ(stat(Host("Brixel/Velmora/Configures.ini").c_str(), &before), 0);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Platform", L"Platform", L"", file));
+  ASSERT_EQ(stat(Host("Brixel/Velmora/Configures.ini").c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Platform", L"Platform", L"x", file));
+  EXPECT_EQ(Get(L"Platform", L"Platform"), L"x");
 }
 
 TEST_F(ProfileFiles, ReadsHandWrittenFilesAndKeepsWhatItDoesNotTouch)
