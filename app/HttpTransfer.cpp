@@ -1,23 +1,22 @@
 #define CURL_DISABLE_DEPRECATION  // the progress callback of the double-valued kind is intended
 #include "app/HttpTransfer.h"
 
-#include <curl/curl.h>
-
 #include <cstring>
 
+#include "app/CurlLibrary.h"
 #include "app/UsageReporter.h"
 
 namespace Velmora {
 
 void CCurlGlobal::Init()
 {
-  curl_global_init(CURL_GLOBAL_ALL);
+  OpenCurl();
 }
 
 void CCurlGlobal::Cleanup()
 {
-  if (WaitForUsageReports(0))
-    curl_global_cleanup();
+  if (WaitForUsageReports(0) && CurlIsOpen())
+    OpenCurl()->global_cleanup();
 }
 
 char* WideToUtf8(char* dest, LPCWSTR source, int capacity)
@@ -79,11 +78,11 @@ size_t WriteToString(void* data, size_t size, size_t count, void* userp)
 // lookup answer or a redirect must not make the installer read a local file (file://) or another
 // protocol's server and then run what came back as the setup package. A server that redirects in a
 // circle ends at the limit instead of holding the installer for as long as it likes.
-void LimitRequest(CURL* curl)
+void LimitRequest(const CurlLibrary& lib, CURL* curl)
 {
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
 }
 
 namespace {
@@ -97,11 +96,11 @@ size_t DiscardAnswer(void*, size_t size, size_t count, void*)
 
 // The limits every text request shares: an overall time limit, enforced without signals since
 // several threads make requests at once.
-void SetTextRequestLimits(CURL* curl, long timeoutSeconds)
+void SetTextRequestLimits(const CurlLibrary& lib, CURL* curl, long timeoutSeconds)
 {
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-  LimitRequest(curl);
+  lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
+  LimitRequest(lib, curl);
 }
 
 }  // namespace
@@ -116,42 +115,50 @@ int DownloadPercent(double total, double now)
 int RequestText(const char* url, const char* defaultProtocol, std::string& response, long timeoutSeconds)
 {
   response.clear();
+  const CurlLibrary* opened = OpenCurl();
+  if (opened == nullptr)
+    return kNoTransfer;
+  const CurlLibrary& lib = *opened;
   CURLcode result = static_cast<CURLcode>(kNoTransfer);
-  CURL* curl = curl_easy_init();
+  CURL* curl = lib.easy_init();
   if (curl != nullptr) {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
-    curl_easy_setopt(curl, CURLOPT_URL, url);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, defaultProtocol);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToString);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
-    SetTextRequestLimits(curl, timeoutSeconds);
-    result = curl_easy_perform(curl);
+    lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
+    lib.easy_setopt(curl, CURLOPT_URL, url);
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, defaultProtocol);
+    lib.easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToString);
+    lib.easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+    SetTextRequestLimits(lib, curl, timeoutSeconds);
+    result = lib.easy_perform(curl);
   }
-  curl_easy_cleanup(curl);
+  lib.easy_cleanup(curl);
   return result;
 }
 
 int PostJson(const char* url, const std::string& body, long timeoutSeconds)
 {
+  const CurlLibrary* opened = OpenCurl();
+  if (opened == nullptr)
+    return kNoTransfer;
+  const CurlLibrary& lib = *opened;
   CURLcode result = static_cast<CURLcode>(kNoTransfer);
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  CURL* curl = curl_easy_init();
+  curl_slist* headers = lib.slist_append(nullptr, "Content-Type: application/json");
+  CURL* curl = lib.easy_init();
   if (curl != nullptr) {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
-    curl_easy_setopt(curl, CURLOPT_URL, url);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "https");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardAnswer);
-    SetTextRequestLimits(curl, timeoutSeconds);
-    result = curl_easy_perform(curl);
+    lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
+    lib.easy_setopt(curl, CURLOPT_URL, url);
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "https");
+    lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardAnswer);
+    SetTextRequestLimits(lib, curl, timeoutSeconds);
+    result = lib.easy_perform(curl);
   }
-  curl_easy_cleanup(curl);
-  curl_slist_free_all(headers);
+  lib.easy_cleanup(curl);
+  lib.slist_free_all(headers);
   return result;
 }
 

@@ -9,6 +9,8 @@ typedef void CURL;
 
 namespace Velmora {
 
+struct CurlLibrary;
+
 // A text answer larger than this fails like a network error.
 constexpr size_t kMaxTextResponse = 1024 * 1024;
 // A text request (the lookups and the event post) that has not finished after this many seconds
@@ -18,8 +20,9 @@ constexpr long kTextRequestTimeoutSeconds = 30;
 // The result of a request whose handle could not be made.
 constexpr int kNoTransfer = 99;
 
-// libcurl's global state: set up once, before any request and any thread; released at the end
-// unless a detached usage report is still under way (it would lose the state under its feet).
+// libcurl's global state: set up with the library when it is opened (Init opens it now, the first
+// request otherwise); released at the end unless a detached usage report is still under way (it
+// would lose the state under its feet).
 class CCurlGlobal {
 public:
   static void Init();
@@ -52,6 +55,6 @@ int PostJson(const char* url, const std::string& body, long timeoutSeconds = kTe
 // What every request of the installer shares: HTTP or HTTPS only, for the address and for every
 // redirect it follows, and at most kMaxRedirects redirects, as browsers allow.
 constexpr long kMaxRedirects = 10;
-void LimitRequest(CURL* curl);
+void LimitRequest(const CurlLibrary& lib, CURL* curl);
 
 }  // namespace Velmora

@@ -15,6 +15,22 @@ void CopyCut(wchar_t* dest, size_t capacity, LPCWSTR source)
   dest[capacity - 1] = L'\0';
 }
 
+unsigned LookupThread(void* parameter)
+{
+  static_cast<CInstaller*>(parameter)->QueryDownloadUrls();
+  return 0;
+}
+
+// Waits for a thread of the installer and lets its handle go.
+void Join(HANDLE& thread)
+{
+  if (thread == nullptr)
+    return;
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+  thread = nullptr;
+}
+
 unsigned WorkerThread(void* parameter)
 {
   if (auto* installer = static_cast<CInstaller*>(parameter))
@@ -97,6 +113,19 @@ void CInstaller::QueryDownloadUrls()
   m_packageSha256 = urls.sha256;
 }
 
+void CInstaller::StartDownloadUrlLookup()
+{
+  WaitForDownloadUrls();
+  m_hLookup = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, LookupThread, this, 0, nullptr));
+  if (m_hLookup == nullptr)
+    QueryDownloadUrls();
+}
+
+void CInstaller::WaitForDownloadUrls()
+{
+  Join(m_hLookup);
+}
+
 void CInstaller::RaiseEventAsync(int code)
 {
   SetInstallState(code);
@@ -105,11 +134,9 @@ void CInstaller::RaiseEventAsync(int code)
 
 void CInstaller::WaitForWorker()
 {
-  if (m_hWorker == nullptr)
-    return;
-  ::WaitForSingleObject(m_hWorker, INFINITE);
-  ::CloseHandle(m_hWorker);
-  m_hWorker = nullptr;
+  // The worker downloads from the addresses the lookup finds.
+  WaitForDownloadUrls();
+  Join(m_hWorker);
 }
 
 bool CInstaller::StartInstallThread()

@@ -58,6 +58,11 @@ public:
   CInstaller& operator=(const CInstaller&) = delete;
 
   void QueryDownloadUrls();
+  // The same lookup on a thread of its own, so that the caller can build its window meanwhile (the
+  // first request also opens libcurl). WaitForDownloadUrls waits for it; so do WaitForWorker, the
+  // start of the worker and the destructor. UI thread.
+  void StartDownloadUrlLookup();
+  void WaitForDownloadUrls();
   LPCWSTR GetOnlineUrl() const { return m_szOnlineUrl; }
   LPCWSTR GetOfflineUrl() const { return m_szOfflineUrl; }
   // The online package's SHA-256 that the lookup announced (64 lower-case hex digits), or "".
@@ -78,7 +83,7 @@ public:
   // is drained as it comes; a setup still running at the limit is terminated and fails. When the
   // installer closes, the wait ends at once with false and the setup is left to finish.
   bool RunSetupProcess(const ProcessLaunchInfo& info);
-  // Waits until the current worker, if any, has ended.
+  // Waits until the current worker and the address lookup, if any, have ended.
   void WaitForWorker();
 
   // The window is closing (UI thread; calling it again does nothing more): the download stops, the
@@ -110,6 +115,7 @@ private:
   wchar_t m_szOnlineUrl[520] = {0};
   std::string m_packageSha256;
   HANDLE m_hWorker = nullptr;
+  HANDLE m_hLookup = nullptr;
 };
 
 }  // namespace Velmora

@@ -18,9 +18,10 @@ using namespace SkinUI;
 
 CMainFrame::CMainFrame() : m_bridge(this), m_installer(&m_bridge)
 {
-  CCurlGlobal::Init();
   WritePlatformEntry();
-  m_installer.QueryDownloadUrls();
+  // The lookup (and the opening of libcurl) runs while the window is built, and ends before it
+  // shows (OnCreate).
+  m_installer.StartDownloadUrlLookup();
 }
 
 CMainFrame::~CMainFrame()
@@ -52,7 +53,9 @@ void CMainFrame::OnFinalMessage(HWND hWnd)
 LRESULT CMainFrame::OnCreate(UINT, WPARAM, LPARAM, bool&)
 {
   const SkinnedWindowSource source = {GetSkinSubfolder(), GetResourceID(), GetResourceType(), GetSkinFile()};
-  switch (BuildSkinnedWindow(m_hWnd, m_pm, this, this, source, m_lpResourceZIPBuffer)) {
+  const SkinBuildResult built = BuildSkinnedWindow(m_hWnd, m_pm, this, this, source, m_lpResourceZIPBuffer);
+  m_installer.WaitForDownloadUrls();
+  switch (built) {
     case SkinBuildResult::NoResource:
       return 0;
     case SkinBuildResult::BuildFailed:

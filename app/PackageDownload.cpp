@@ -1,8 +1,6 @@
 #define CURL_DISABLE_DEPRECATION  // the progress callback of the double-valued kind is intended
 #include "app/PackageDownload.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CurlLibrary.h"
 #include "app/HttpTransfer.h"
 #include "app/InstallerLog.h"
 #include "app/PackageCheck.h"
@@ -102,10 +101,10 @@ LONGLONG FileSize(LPCWSTR path)
 }
 
 // The value of a header of the last answer (after redirects), or "".
-std::string Header(CURL* curl, const char* name)
+std::string Header(const CurlLibrary& lib, CURL* curl, const char* name)
 {
   curl_header* header = nullptr;
-  if (curl_easy_header(curl, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || header == nullptr)
+  if (lib.easy_header(curl, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || header == nullptr)
     return std::string();
   return header->value;
 }
@@ -136,6 +135,7 @@ struct CPackageDownload::Attempt {
   enum class State { Waiting, Writing, Refused };
 
   CPackageDownload* owner = nullptr;
+  const CurlLibrary* library = nullptr;
   CURL* curl = nullptr;
   LPCWSTR path = nullptr;
   std::wstring url;
@@ -160,16 +160,17 @@ struct CPackageDownload::Attempt {
 
 bool CPackageDownload::Attempt::Decide()
 {
+  const CurlLibrary& lib = *library;
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   state = State::Refused;
   if (status < 200 || status >= 300)
     return false;
   curl_off_t length = -1;
-  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  lib.easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (status == 206) {
     LONGLONG first = 0, last = 0, total = 0;
-    if (resumeFrom == 0 || !ParseContentRange(Header(curl, "Content-Range"), first, last, total) ||
+    if (resumeFrom == 0 || !ParseContentRange(Header(lib, curl, "Content-Range"), first, last, total) ||
         first != resumeFrom || total != asked.size || last != total - 1 || (length >= 0 && length != last - first + 1)) {
       rangeRefused = true;
       return false;
@@ -190,7 +191,7 @@ bool CPackageDownload::Attempt::Decide()
   }
 
   // Only a package that can be named again is worth a record: by its strong entity tag or its date.
-  ResumeRecord record{url, Header(curl, "ETag"), Header(curl, "Last-Modified"), expected};
+  ResumeRecord record{url, Header(lib, curl, "ETag"), Header(lib, curl, "Last-Modified"), expected};
   if (!IsStrongETag(record.etag))
     record.etag.clear();
   if (expected > 0 && (!record.etag.empty() || !record.lastModified.empty()))
@@ -271,39 +272,44 @@ CPackageDownload::Outcome CPackageDownload::Transfer(LPCWSTR url, LPCWSTR filePa
   WideToUtf8(utf8Url, url, sizeof utf8Url);
   curl_slist* headers = nullptr;
   CURLcode result = static_cast<CURLcode>(kNoTransfer);
-  attempt.curl = curl_easy_init();
+  attempt.library = OpenCurl();
+  if (attempt.library != nullptr)
+    attempt.curl = attempt.library->easy_init();
   if (attempt.curl != nullptr) {
+    const CurlLibrary& lib = *attempt.library;
     CURL* curl = attempt.curl;
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
-    curl_easy_setopt(curl, CURLOPT_URL, utf8Url);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &attempt);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 40L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
+    lib.easy_setopt(curl, CURLOPT_URL, utf8Url);
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "https");
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
+    lib.easy_setopt(curl, CURLOPT_WRITEDATA, &attempt);
+    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 40L);
+    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Certificates are verified with libcurl's defaults, as for every other request: the package
     // runs with administrator rights.
-    LimitRequest(curl);
-    curl_easy_setopt(curl, CURLOPT_PROGRESSFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_PROGRESSDATA, &attempt);
+    LimitRequest(lib, curl);
+    lib.easy_setopt(curl, CURLOPT_PROGRESSFUNCTION, OnProgress);
+    lib.easy_setopt(curl, CURLOPT_PROGRESSDATA, &attempt);
     char range[32];
     if (attempt.resumeFrom > 0) {
       std::snprintf(range, sizeof range, "%lld-", static_cast<long long>(attempt.resumeFrom));
-      curl_easy_setopt(curl, CURLOPT_RANGE, range);
+      lib.easy_setopt(curl, CURLOPT_RANGE, range);
       const std::string& validator = attempt.asked.etag.empty() ? attempt.asked.lastModified : attempt.asked.etag;
-      headers = curl_slist_append(headers, ("If-Range: " + validator).c_str());
-      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      headers = lib.slist_append(headers, ("If-Range: " + validator).c_str());
+      lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
-    result = curl_easy_perform(curl);
+    result = lib.easy_perform(curl);
     // An empty body calls no write: the answer is judged at its end.
     if (result == CURLE_OK && attempt.state == Attempt::State::Waiting)
       attempt.Decide();
   }
   attempt.Close();
-  curl_easy_cleanup(attempt.curl);
-  curl_slist_free_all(headers);
+  if (attempt.library != nullptr) {
+    attempt.library->easy_cleanup(attempt.curl);
+    attempt.library->slist_free_all(headers);
+  }
 
   if (attempt.rangeRefused)
     return Outcome::RangeRefused;

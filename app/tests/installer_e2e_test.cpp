@@ -36,6 +36,22 @@ TEST_F(LookupTest, AnswersGiveTheServiceUrlsOrTheDefaults)
   }
 }
 
+// The window's start looks up on a thread while it builds; whoever waits for the installer's threads
+// (the window before it shows, the worker's start) finds the answer in place.
+TEST_F(LookupTest, ALookupOnItsThreadIsInPlaceWhenWaitedFor)
+{
+  StartServices({"--lookup", "string"});
+  const std::wstring expected = SkinUI::FromUtf8(m_services->Url().c_str()).GetData();
+  FakeWindow window;
+  CInstaller installer(&window);
+  installer.StartDownloadUrlLookup();
+  installer.WaitForWorker();
+  EXPECT_EQ(std::wstring(installer.GetOnlineUrl()), expected + L"/down/down?path=velmora_online.exe");
+  installer.StartDownloadUrlLookup();
+  installer.WaitForDownloadUrls();
+  EXPECT_EQ(std::wstring(installer.GetOfflineUrl()), expected + L"/down/down?path=velmora_offline.exe");
+}
+
 TEST_F(LookupTest, NoServerGivesTheDefaults)
 {
   SetParty("VELMORA_SERVICE_HOST", "http://127.0.0.1:9");
