@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +204,12 @@ std::vector<std::string> InstallerTest::Events() const
   for (std::string line; std::getline(in, line);)
     events.push_back(line);
   return events;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> lines)
+{
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 void ExecProgram(const std::string& program, const std::vector<std::string>& arguments)

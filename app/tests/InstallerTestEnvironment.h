@@ -98,6 +98,10 @@ std::vector<std::string> Lines(const std::string& path);
 
 // The usage-event body the services log for an operation, sent from the loopback address.
 std::string Event(const char* operation);
+// Lines sorted, for comparing events without their order: each event is reported on a thread of its
+// own, so two events close together (the start and a download that fails at once) may reach the
+// services in either order.
+std::vector<std::string> Sorted(std::vector<std::string> lines);
 // Runs one install from the lookup to the end of the worker and of its usage event.
 void RunInstall(FakeWindow& window, DWORD setupLimit = 20000);
 // "Path" under the product's registry key, or "<no key>" / "<no value>".

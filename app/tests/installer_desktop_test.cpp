@@ -244,7 +244,7 @@ TEST_P(DesktopTest, TheInstallerLooksAndBehavesAsItShould)
   ASSERT_TRUE(OpenBox(session, main, &box));
   Click(session, POINT{box.rect.left, box.rect.top}, L"MsgWnd.xml", nullptr, 96, L"btn_confirm");
   EXPECT_EQ(installer->WaitForExit(10000), 0);
-  EXPECT_EQ(Events(), (std::vector<std::string>{Event("INSTALL_START"), Event("INSTALL_USERABORT")}));
+  EXPECT_EQ(Sorted(Events()), Sorted({Event("INSTALL_START"), Event("INSTALL_USERABORT")}));
 
   // The X server goes away under a running installer: it ends within a few seconds, with an error,
   // and gives up its single-instance lock, so that the next start opens a window.

@@ -207,7 +207,7 @@ TEST_F(InstallRunTest, GoodPackageInstallsAndRecordsEverything)
   EXPECT_EQ(LanguageType(), L"1");
   EXPECT_EQ(RegistryPath(), folder);
   EXPECT_TRUE(Exists(folder + L"Pexlite.exe"));
-  EXPECT_EQ(Events(), (std::vector<std::string>{Event("INSTALL_START"), Event("INSTALL")}));
+  EXPECT_EQ(Sorted(Events()), Sorted({Event("INSTALL_START"), Event("INSTALL")}));
   // The download's last report covers the whole package: 90, or 89 for sizes where the division in
   // floating point falls just short; the finished setup then completes the bar.
   std::vector<int> progress = window.Progress();
