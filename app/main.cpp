@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/CurlLibrary.h"
 #include "app/InstallerIdentity.h"
 #include "app/InstallerLog.h"
 #include "app/InstallerSettings.h"
@@ -63,6 +64,9 @@ int RunWindow(const InstallerOptions& options)
       return EXIT_USAGE;
     }
   }
+  // libcurl and the libraries it brings load while the display opens and the window is built; the
+  // lookup before the window shows needs them.
+  const CCurlPreload curl;
   if (!DisplayCanShowWindows()) {
     LogLine("there is no display to show the installer on; set DISPLAY, or install without a window with --silent");
     return 1;

@@ -28,6 +28,7 @@
 #include "platform/kernel/messagebox.h"
 #include "platform/driver/x11_keys.h"
 #include "platform/kernel/text.h"
+#include "platform/text/font_matcher.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/window_object.h"
@@ -1127,6 +1128,8 @@ std::unique_ptr<DisplayDriver> CreateX11Driver()
     return nullptr;
   }
   SetMessageBoxHandler(&WindowMessageBox);
+  // A program on a display shows text soon: fontconfig reads its files while the program builds.
+  LoadFontConfigurationInBackground();
   return std::make_unique<X11Driver>(display);
 }
 

@@ -12,6 +12,7 @@
 #include <cwctype>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <tuple>
 
 #include "platform/text/freetype_library.h"
@@ -88,6 +89,15 @@ MatcherState& State()
   return *state;
 }
 
+// fontconfig's configuration and caches, read once: by whoever asks first, and those asking while
+// it is read wait for it.
+std::once_flag g_configurationRead;
+
+void ReadFontConfiguration()
+{
+  std::call_once(g_configurationRead, [] { FcInit(); });
+}
+
 const cairo_user_data_key_t kPrivateFaceKey{};
 
 cairo_font_face_t* CairoFaceFor(const std::shared_ptr<PrivateFace>& privateFace, const FaceRequest& request)
@@ -143,6 +153,7 @@ std::vector<std::string> CandidateFamilies(const FaceRequest& request)
 
 FaceSet MatchUncached(const FaceRequest& request)
 {
+  ReadFontConfiguration();
   FaceSet set;
   std::vector<std::string> families = CandidateFamilies(request);
 
@@ -235,6 +246,15 @@ FaceSet MatchFaces(const FaceRequest& request)
   FaceSet set = MatchUncached(request);
   state.cache.emplace(key, set);
   return set;
+}
+
+void LoadFontConfigurationInBackground()
+{
+  static std::once_flag started;
+  std::call_once(started, [] {
+    // Detached: it holds nothing of the program's, and a program that ends first loses nothing.
+    std::thread(ReadFontConfiguration).detach();
+  });
 }
 
 size_t AddPrivateFont(const void* data, size_t size, unsigned* faceCount)

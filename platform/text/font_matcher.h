@@ -30,6 +30,11 @@ struct FaceSet {
 // Never fails: an unknown name falls back to the default sans-serif face. Results are cached.
 FaceSet MatchFaces(const FaceRequest& request);
 
+// Starts reading fontconfig's configuration and font caches on a thread of its own (tens of
+// milliseconds of a program's start), so that a display can do it while the program builds its
+// first window; the first match waits for it. Any thread; only the first call does anything.
+void LoadFontConfigurationInBackground();
+
 // The families that a Windows face name is mapped to, best first (the alias table); empty when the
 // name is not an alias.
 const std::vector<std::string>& FaceAliases(const std::wstring& face);
