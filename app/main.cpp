@@ -64,13 +64,13 @@ int RunWindow(const InstallerOptions& options)
       return EXIT_USAGE;
     }
   }
-  // libcurl and the libraries it brings load while the display opens and the window is built; the
-  // lookup before the window shows needs them.
-  const CCurlPreload curl;
   if (!DisplayCanShowWindows()) {
     LogLine("there is no display to show the installer on; set DISPLAY, or install without a window with --silent");
     return 1;
   }
+  // libcurl and the libraries it brings load while the window is built; the lookup before the window
+  // shows needs them.
+  const CCurlPreload curl;
 
   g_app.SetSingleApplication(true, kSingleInstanceName);
   // The window's title: what taskbars, window lists and screen readers name the installer by.
