@@ -186,6 +186,7 @@ bool ResolveWindowTarget(HWND hwnd, bool clientArea, DrawTarget* target)
   if (root->layeredByUpdate)
     visible = Region();
   target->pixels = root->backing;
+  root->backingDrawn = true;
   target->origin = POINT{area.left, area.top};
   target->visible = visible.Intersect(Region(RECT{0, 0, root->backing->width, root->backing->height}));
   return true;
@@ -539,6 +540,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
     w->layeredByUpdate = true;
     w->layeredAlpha = alpha;
     backing = w->backing;
+    w->backingDrawn = true;
   }
   // Only moved, with the same picture and attributes: the display has nothing new to show.
   if (sourceDc == nullptr && !attributesChanged)

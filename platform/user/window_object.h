@@ -80,6 +80,9 @@ struct Window {
   WORD uiState = UISF_HIDEFOCUS | UISF_HIDEACCEL;
   // Top-level windows only.
   std::shared_ptr<PixelBuffer> backing;
+  // The backing has been handed out for drawing (a window DC, UpdateLayeredWindow): until then it
+  // holds nothing, and a resize has nothing to keep.
+  bool backingDrawn = false;
 };
 
 std::recursive_mutex& UserLock();

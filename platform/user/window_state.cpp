@@ -191,8 +191,9 @@ void EnsureBacking(Window* w)
   auto pixels = std::make_shared<PixelBuffer>(width, height);
   if (!pixels->Valid())
     return;
-  // Keep what was drawn where it still fits; the resize invalidates the rest.
-  if (w->backing && w->backing->Valid()) {
+  // Keep what was drawn where it still fits; the resize invalidates the rest. A backing never drawn
+  // into is left behind untouched (its copy would only fault in the new pages before they are used).
+  if (w->backing && w->backing->Valid() && w->backingDrawn) {
     int rows = std::min(height, w->backing->height);
     int bytes = std::min(width, w->backing->width) * 4;
     for (int y = 0; y < rows; ++y)
