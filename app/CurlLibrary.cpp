@@ -1,7 +1,6 @@
 #include "app/CurlLibrary.h"
 
 #include <atomic>
-#include <system_error>
 
 #include "app/InstallerLog.h"
 #include "platform/win32.h"
@@ -60,21 +59,6 @@ const CurlLibrary* OpenCurl()
 bool CurlIsOpen()
 {
   return g_open.load();
-}
-
-CCurlPreload::CCurlPreload()
-{
-  try {
-    m_thread = std::thread([] { OpenCurl(); });
-  } catch (const std::system_error&) {
-    // No thread to spare: the first request opens the library.
-  }
-}
-
-CCurlPreload::~CCurlPreload()
-{
-  if (m_thread.joinable())
-    m_thread.join();
 }
 
 }  // namespace Velmora

@@ -6,8 +6,6 @@
 #define CURL_DISABLE_TYPECHECK  // the entries are called through pointers, not through curl.h's macros
 #include <curl/curl.h>
 
-#include <thread>
-
 namespace Velmora {
 
 // The entries of libcurl that the installer calls.
@@ -30,18 +28,5 @@ struct CurlLibrary {
 const CurlLibrary* OpenCurl();
 // True once OpenCurl has opened the library; false before, and when it could not.
 bool CurlIsOpen();
-// OpenCurl on a thread of its own, for a program that knows it will make requests soon, while it goes
-// on with other work. The destructor waits for the thread: the program must not end under a thread
-// that is loading libraries and setting up their global state.
-class CCurlPreload {
-public:
-  CCurlPreload();
-  ~CCurlPreload();
-  CCurlPreload(const CCurlPreload&) = delete;
-  CCurlPreload& operator=(const CCurlPreload&) = delete;
-
-private:
-  std::thread m_thread;
-};
 
 }  // namespace Velmora

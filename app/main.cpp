@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
-#include "app/CurlLibrary.h"
 #include "app/InstallerIdentity.h"
 #include "app/InstallerLog.h"
 #include "app/InstallerSettings.h"
@@ -68,9 +67,6 @@ int RunWindow(const InstallerOptions& options)
     LogLine("there is no display to show the installer on; set DISPLAY, or install without a window with --silent");
     return 1;
   }
-  // libcurl and the libraries it brings load while the window is built; the lookup before the window
-  // shows needs them.
-  const CCurlPreload curl;
 
   g_app.SetSingleApplication(true, kSingleInstanceName);
   // The window's title: what taskbars, window lists and screen readers name the installer by.
