@@ -296,6 +296,46 @@ TEST_F(PaintTest, AWindowDrawnByUpdateLayeredWindowKeepsItsPicture)
   EXPECT_EQ(shot.Count(0xFFFFFFFFu, {0, 0, 20, 10}), 200);
 }
 
+// A resize keeps what was drawn where it still fits, whether a DC or UpdateLayeredWindow drew it
+// (a backing nothing has drawn into is not copied, which must not lose a picture).
+TEST_F(PaintTest, AResizeKeepsWhatWasDrawn)
+{
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = L"NoBackground";
+  RegisterClassExW(&wc);
+  HWND plain = CreateWindowExW(0, L"NoBackground", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+  Pump();
+  HDC dc = GetDC(plain);
+  RECT corner{0, 0, 3, 3};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &corner, red);
+  ReleaseDC(plain, dc);
+  DeleteObject(red);
+  SetWindowPos(plain, nullptr, 0, 0, 20, 20, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  Pump();
+  Dib shot(20, 20);
+  PrintWindow(plain, shot.Dc(), 0);
+  EXPECT_EQ(shot.Count(kRed, {0, 0, 20, 20}), 9);
+
+  HWND layered = CreateWindowExW(WS_EX_LAYERED, L"NoBackground", L"", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, nullptr,
+                                 nullptr, nullptr, nullptr);
+  Dib content(8, 8, 0xFF0000FFu);
+  POINT at{50, 50}, from{0, 0};
+  SIZE size{8, 8};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, &at, &size, content.Dc(), &from, 0, &blend, ULW_ALPHA));
+  SetWindowPos(layered, nullptr, 0, 0, 16, 16, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  Pump();
+  PrintWindow(layered, shot.Dc(), 0);
+  EXPECT_EQ(shot.Count(kBlue, {0, 0, 16, 16}), 64);
+  DestroyWindow(plain);
+  DestroyWindow(layered);
+  UnregisterClassW(L"NoBackground", nullptr);
+}
+
 TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesWhatItUncovers)
 {
   HWND hwnd = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
